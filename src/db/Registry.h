@@ -1,0 +1,20 @@
+// Making and upgrading a registry database: every table, view, index and reference row.
+#pragma once
+
+#include "db/Connection.h"
+
+namespace db {
+
+// Lays the whole registry (schema, reference data, schema version) on an empty database, in one
+// transaction. Throws DbError.
+void createRegistry(Connection& c);
+
+// Brings an existing registry up to the current schema version by the ordered migrations, in one
+// transaction. Returns the number of migrations run.
+int upgradeRegistry(Connection& c);
+
+// The schema version stored in the database (0 when it has none).
+int schemaVersion(Connection& c);
+int currentSchemaVersion();
+
+} // namespace db

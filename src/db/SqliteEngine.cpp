@@ -1,0 +1,155 @@
+#include "db/SqliteEngine.h"
+
+#include "db/DbError.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace db::sqlite {
+
+namespace {
+
+QString argText(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+// like(pattern, value [, escape]) — SQLite passes the pattern first.
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    QChar escape;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1)
+            return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+        escape = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+int russianCompare(void* arg, int n1, const void* s1, int n2, const void* s2) {
+    auto* collator = static_cast<QCollator*>(arg);
+    const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
+    return collator->compare(a, b);
+}
+
+void destroyCollator(void* arg) { delete static_cast<QCollator*>(arg); }
+
+bool matchFrom(const QString& p, qsizetype pi, const QString& v, qsizetype vi, QChar escape) {
+    while (pi < p.size()) {
+        const QChar c = p.at(pi);
+        if (!escape.isNull() && c == escape && pi + 1 < p.size()) {
+            if (vi >= v.size() || v.at(vi).toCaseFolded() != p.at(pi + 1).toCaseFolded())
+                return false;
+            pi += 2;
+            ++vi;
+        } else if (c == QLatin1Char('%')) {
+            while (pi < p.size() && p.at(pi) == QLatin1Char('%'))
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (qsizetype k = vi; k <= v.size(); ++k) {
+                if (matchFrom(p, pi, v, k, escape))
+                    return true;
+            }
+            return false;
+        } else if (c == QLatin1Char('_')) {
+            if (vi >= v.size())
+                return false;
+            ++pi;
+            ++vi;
+        } else {
+            if (vi >= v.size() || v.at(vi).toCaseFolded() != c.toCaseFolded())
+                return false;
+            ++pi;
+            ++vi;
+        }
+    }
+    return vi == v.size();
+}
+
+} // namespace
+
+bool likeMatch(const QString& pattern, const QString& value, QChar escape) {
+    return matchFrom(pattern, 0, value, 0, escape);
+}
+
+sqlite3* handle(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+void registerTextFunctions(sqlite3* h) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, fnUpper, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, fnLower, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "like", 2, flags, nullptr, fnLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "like", 3, flags, nullptr, fnLike, nullptr, nullptr, nullptr);
+    auto* collator = new QCollator(QLocale(QLocale::Russian, QLocale::Russia));
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    sqlite3_create_collation_v2(h, "RUSSIAN", SQLITE_UTF8, collator, russianCompare, destroyCollator);
+}
+
+void open(const QString& name, const Target& target, bool createFile) {
+    const QString path = target.file;
+    if (path.isEmpty())
+        throw DbError(QStringLiteral("Не указан файл базы данных"), errors::NoSuchDatabase);
+    const bool exists = QFileInfo::exists(path);
+    if (!exists && !createFile)
+        throw DbError(QStringLiteral("База данных «%1» не найдена").arg(path), errors::NoSuchDatabase);
+    if (!exists) {
+        // Created empty and private before SQLite opens it: the journal files take the same mode.
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError(QStringLiteral("Не удалось создать файл базы данных «%1»: %2").arg(path, f.errorString()),
+                          errors::NoSuchDatabase);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw DbError::fromSql(db.lastError());
+    sqlite3* h = handle(db);
+    if (!h)
+        throw DbError(QStringLiteral("Встроенная база данных недоступна"));
+    registerTextFunctions(h);
+    QSqlQuery q(db);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
+        if (!q.exec(QString::fromLatin1(pragma)))
+            throw DbError::fromSql(q.lastError(), QString::fromLatin1(pragma));
+    }
+    // A file that is not a database fails here rather than at the first window.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        throw DbError::fromSql(q.lastError());
+}
+
+} // namespace db::sqlite

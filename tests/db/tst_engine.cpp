@@ -1,0 +1,108 @@
+// The embedded engine: Russian text functions, the server entry, private files, nested transactions.
+#include "db/Connection.h"
+#include "db/SqliteEngine.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstEngine : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::Connection> open() {
+        db::Target t;
+        t.file = m_dir.filePath(QStringLiteral("e.sqlite"));
+        return db::Connection::open(t, {}, true);
+    }
+
+private slots:
+    void like_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("lower finds upper") << "иван% петр%" << "ИВАНОВ ПЕТР СЕРГЕЕВИЧ" << true;
+        QTest::newRow("ё folds with Ё") << "ёлк%" << "ЁЛКИН" << true;
+        QTest::newRow("ё is not е") << "елк%" << "ЁЛКИН" << false;
+        QTest::newRow("underscore one char") << "И_АН" << "ИВАН" << true;
+        QTest::newRow("needs whole value") << "ИВАН" << "ИВАНОВ" << false;
+        QTest::newRow("latin too") << "ab%" << "ABC" << true;
+    }
+    void like() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, value);
+        QFETCH(bool, match);
+        QCOMPARE(db::sqlite::likeMatch(pattern, value), match);
+        auto c = open();
+        QCOMPARE(c->scalar(QStringLiteral("SELECT :v LIKE :p"), {{"v", value}, {"p", pattern}}).toInt(),
+                 match ? 1 : 0);
+    }
+
+    void upperLowerAndCollation() {
+        auto c = open();
+        QCOMPARE(c->scalar(QStringLiteral("SELECT upper('ёлкин иван')")).toString(), QStringLiteral("ЁЛКИН ИВАН"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT lower('ЁЛКИН')")).toString(), QStringLiteral("ёлкин"));
+        c->exec(QStringLiteral("CREATE TABLE n(f TEXT)"));
+        for (const char* n : {"ЖУКОВ", "ЁЛКИН", "ЕГОРОВ", "АБРАМОВ"})
+            c->exec(QStringLiteral("INSERT INTO n VALUES(:f)"), {{"f", QString::fromUtf8(n)}});
+        QSqlQuery q = c->exec(QStringLiteral("SELECT f FROM n ORDER BY f COLLATE RUSSIAN"));
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        QCOMPARE(got, QStringList({"АБРАМОВ", "ЕГОРОВ", "ЁЛКИН", "ЖУКОВ"}));
+    }
+
+    void fileIsPrivateAndMissingFileRefused() {
+        auto c = open();
+        const auto perms = QFile::permissions(c->target().file);
+        QVERIFY(perms & QFileDevice::ReadOwner);
+        QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+        db::Target missing;
+        missing.file = m_dir.filePath(QStringLiteral("none.sqlite"));
+        try {
+            db::Connection::open(missing, {});
+            QFAIL("a missing file must be refused");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), db::errors::NoSuchDatabase);
+        }
+    }
+
+    void nestedTransactionsRollBackInner() {
+        auto c = open();
+        c->exec(QStringLiteral("CREATE TABLE t(x INTEGER)"));
+        db::Transaction outer(*c);
+        c->exec(QStringLiteral("INSERT INTO t VALUES(1)"));
+        {
+            db::Transaction inner(*c);
+            c->exec(QStringLiteral("INSERT INTO t VALUES(2)"));
+        }
+        outer.commit();
+        QCOMPARE(c->scalar(QStringLiteral("SELECT group_concat(x) FROM t")).toString(), QStringLiteral("1"));
+        QCOMPARE(c->transactionDepth(), 0);
+    }
+
+    void serverEntry_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("hostOrFile");
+        QTest::addColumn<int>("port");
+        QTest::newRow("empty is the default file") << "" << false << "default.sqlite" << 5432;
+        QTest::newRow("file path") << "/tmp/x.sqlite" << false << "/tmp/x.sqlite" << 5432;
+        QTest::newRow("bare file name") << "x.sqlite" << false << "x.sqlite" << 5432;
+        QTest::newRow("host") << "dbhost" << true << "dbhost" << 5432;
+        QTest::newRow("host and port") << "127.0.0.1:5433" << true << "127.0.0.1" << 5433;
+        QTest::newRow("url") << "postgresql://sa@localhost:6543/rodmi" << true << "localhost" << 6543;
+    }
+    void serverEntry() {
+        QFETCH(QString, entry);
+        QFETCH(bool, server);
+        QFETCH(QString, hostOrFile);
+        QFETCH(int, port);
+        const db::Target t = db::Target::parse(entry, QStringLiteral("default.sqlite"));
+        QCOMPARE(t.isServer(), server);
+        QCOMPARE(server ? t.host : t.file, hostOrFile);
+        QCOMPARE(t.port, port);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstEngine)
+#include "tst_engine.moc"

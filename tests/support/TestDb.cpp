@@ -1,0 +1,69 @@
+#include "TestDb.h"
+
+#include "db/Logins.h"
+#include "db/Registry.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+// RODMI_TEST_PG: postgresql://user:password@host:port/maintenance-db
+QUrl serverUrl() { return QUrl(qEnvironmentVariable("RODMI_TEST_PG")); }
+
+db::Credentials serverCredentials() {
+    const QUrl url = serverUrl();
+    return {url.userName(), url.password(), false};
+}
+
+} // namespace
+
+bool TestDb::onServer() { return qEnvironmentVariable("RODMI_TEST_ENGINE") == QLatin1String("postgres"); }
+
+QString TestDb::unavailableReason() {
+    if (onServer() && qEnvironmentVariableIsEmpty("RODMI_TEST_PG"))
+        return QStringLiteral("RODMI_TEST_PG names no PostgreSQL server for this run");
+    return {};
+}
+
+TestDb::TestDb(Content content) {
+    if (onServer()) {
+        const QUrl url = serverUrl();
+        m_credentials = serverCredentials();
+        db::Target admin = db::Target::parse(url.toString(QUrl::RemovePassword));
+        m_serverDatabase = QStringLiteral("rodmi_t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        {
+            auto c = db::Connection::open(admin, m_credentials);
+            c->exec(QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
+        }
+        m_target = admin;
+        m_target.database = m_serverDatabase;
+    } else {
+        m_target.engine = db::Engine::Sqlite;
+        m_target.file = m_dir.filePath(QStringLiteral("registry.sqlite"));
+        m_credentials = {QStringLiteral("sa"), QStringLiteral("test-password"), false};
+    }
+    m_conn = db::Connection::open(m_target, m_credentials, true);
+    if (content == Registry) {
+        db::createRegistry(*m_conn);
+        if (!onServer())
+            db::logins::add(*m_conn, m_credentials.user, m_credentials.password);
+    }
+}
+
+TestDb::~TestDb() {
+    m_conn.reset();
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            db::Target admin = db::Target::parse(serverUrl().toString(QUrl::RemovePassword));
+            auto c = db::Connection::open(admin, serverCredentials());
+            c->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<db::Connection> TestDb::openAnother() const {
+    return db::Connection::open(m_target, m_credentials);
+}
