@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Fails when a room includes a room it must not. Dependencies run one way only:
 #   windows (app, registry, vaccination, reference, reports) -> forms -> report -> data -> db -> formats
 # and nothing below forms includes Qt Widgets.
