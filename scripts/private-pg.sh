@@ -1,30 +1,61 @@
 # A private PostgreSQL cluster for the tests: its own folder, port and socket folder, owned by the
-# postgres user, with a password login that may create databases. Source it, then call
-# private_pg_start; RODMI_TEST_PG names the server afterwards.
+# postgres user. Over TCP the server checks passwords (scram-sha-256); over the socket it checks the
+# operating-system account (peer), as a polyclinic's server does for "Windows" logins. The role
+# rodmi_test logs in with a password and may create databases and roles. Source this file, then
+# call private_pg_start; afterwards RODMI_TEST_PG names the server and RODMI_TEST_PG_SOCKET its
+# socket folder. private_pg_stop removes everything.
 PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-PG_PORT=${PG_PORT:-55432}
+
+# A port nobody listens on, so that several runs on one machine do not collide.
+private_pg_free_port() {
+  local p
+  for p in $(shuf -i 40000-59999 -n 50); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+      echo "$p"
+      return 0
+    fi
+  done
+  return 1
+}
 
 private_pg_start() {
+  if [ -z "$PG_BIN" ] || [ ! -x "$PG_BIN/initdb" ]; then
+    echo "private-pg: PostgreSQL server binaries not found" >&2
+    return 1
+  fi
+  PG_PORT=${PG_PORT:-$(private_pg_free_port)}
   PG_DIR=$(mktemp -d /tmp/rodmi-pg.XXXXXX)
-  chown postgres:postgres "$PG_DIR"
-  chmod 700 "$PG_DIR"
+  chmod 711 "$PG_DIR"
+  mkdir -p "$PG_DIR/sock" "$PG_DIR/data"
+  chown postgres:postgres "$PG_DIR/sock" "$PG_DIR/data"
+  chmod 755 "$PG_DIR/sock"
+  chmod 700 "$PG_DIR/data"
   local pw
   pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-  echo "$pw" > "$PG_DIR/pw"
+  (umask 077 && echo "$pw" >"$PG_DIR/pw")
   chown postgres "$PG_DIR/pw"
-  runuser -u postgres -- "$PG_BIN/initdb" -D "$PG_DIR/data" -U postgres --auth-local=trust \
-    --auth-host=scram-sha-256 --pwfile="$PG_DIR/pw" -E UTF8 --locale=C.UTF-8 >"$PG_DIR/initdb.log"
-  mkdir -p "$PG_DIR/sock" && chown postgres "$PG_DIR/sock"
-  runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
-    -o "-p $PG_PORT -k $PG_DIR/sock -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
-  runuser -u postgres -- psql -q -h "$PG_DIR/sock" -p "$PG_PORT" -U postgres -d postgres \
+  if ! runuser -u postgres -- "$PG_BIN/initdb" -D "$PG_DIR/data" -U postgres --auth-local=peer \
+      --auth-host=scram-sha-256 --pwfile="$PG_DIR/pw" -E UTF8 --locale=C.UTF-8 >"$PG_DIR/initdb.log" 2>&1; then
+    cat "$PG_DIR/initdb.log" >&2
+    return 1
+  fi
+  rm -f "$PG_DIR/pw"
+  if ! runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/data/server.log" -w \
+      -o "-p $PG_PORT -k $PG_DIR/sock -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+      start >/dev/null; then
+    cat "$PG_DIR/data/server.log" >&2
+    return 1
+  fi
+  runuser -u postgres -- "$PG_BIN/psql" -q -h "$PG_DIR/sock" -p "$PG_PORT" -U postgres -d postgres \
     -c "CREATE ROLE rodmi_test LOGIN CREATEDB CREATEROLE PASSWORD '$pw'" >/dev/null
   RODMI_TEST_PG="postgresql://rodmi_test:$pw@127.0.0.1:$PG_PORT/postgres"
-  export RODMI_TEST_PG PG_DIR
+  RODMI_TEST_PG_SOCKET="$PG_DIR/sock"
+  export RODMI_TEST_PG RODMI_TEST_PG_SOCKET PG_DIR PG_PORT
 }
 
 private_pg_stop() {
   [ -n "${PG_DIR:-}" ] || return 0
   runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$PG_DIR"
+  unset PG_DIR
 }

@@ -22,6 +22,7 @@ Connection::Connection(const Target& target, const QString& name) : m_target(tar
 std::unique_ptr<Connection> Connection::open(const Target& target, const Credentials& credentials,
                                              bool createFile) {
     std::unique_ptr<Connection> c(new Connection(target, nextConnectionName()));
+    c->m_loginName = credentials.osAccount ? QString() : (credentials.user.isEmpty() ? target.user : credentials.user);
     if (target.engine == Engine::Sqlite)
         sqlite::open(c->m_name, target, createFile);
     else

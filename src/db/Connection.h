@@ -34,6 +34,9 @@ public:
     const Target& target() const { return m_target; }
     QSqlDatabase database() const;
     const QString& name() const { return m_name; }
+    // The login name the connection was opened with (empty for the operating-system account,
+    // which only the server knows).
+    const QString& loginName() const { return m_loginName; }
 
     // A prepared statement with its parameters bound by name (":NAME", given without the colon)
     // and run; throws DbError with the server's text on failure.
@@ -57,6 +60,7 @@ private:
     Connection(const Target& target, const QString& name);
     Target m_target;
     QString m_name;
+    QString m_loginName;
     int m_depth = 0;
 };
 

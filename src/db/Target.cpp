@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace db {
 
@@ -17,6 +18,10 @@ Target Target::parse(const QString& entry, const QString& defaultFile) {
         const QString db = url.path().mid(1);
         if (!db.isEmpty())
             t.database = db;
+        // "?host=/run/postgresql": the server's socket folder, as libpq writes it.
+        const QString socket = QUrlQuery(url).queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+        if (socket.startsWith(QLatin1Char('/')))
+            t.host = socket;
         return t;
     }
     // A bare host name or address with an optional port; anything with a path separator or a
