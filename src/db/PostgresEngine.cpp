@@ -95,7 +95,7 @@ void open(const QString& name, const Target& target, const Credentials& credenti
     db.setPort(target.port);
     // libpq would otherwise fall back to a password file or the environment and log a
     // workstation in with a password the user never typed.
-    QString options = QStringLiteral("connect_timeout=10;application_name=Torvelin;passfile=/dev/null");
+    QString options = QStringLiteral("connect_timeout=10;application_name=Torvelin;passfile=/dev/null/none");
     if (credentials.osAccount) {
         // The server checks the operating-system account itself (peer authentication), which it
         // can do only over its local socket: a socket folder, or the default one.
