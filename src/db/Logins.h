@@ -14,4 +14,7 @@ bool check(Connection& c, const QString& name, const QString& password);
 bool isOsAccount(Connection& c, const QString& name);
 bool exists(Connection& c, const QString& name);
 
+// PBKDF2 with HMAC-SHA256, one 32-byte block: the hash a login keeps.
+QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations);
+
 } // namespace db::logins

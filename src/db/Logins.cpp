@@ -1,0 +1,97 @@
+#include "db/Logins.h"
+
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+namespace db::logins {
+
+namespace {
+
+constexpr int kIterations = 100000;
+constexpr int kSaltBytes = 16;
+
+QByteArray randomSalt() {
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator* rng = QRandomGenerator::system();
+    for (char& b : salt)
+        b = static_cast<char>(rng->bounded(256));
+    return salt;
+}
+
+// Compares in time that does not depend on where the first difference lies.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// Login names are matched as the server matches its own: without regard to letter case.
+QSqlQuery findLogin(Connection& c, const QString& name) {
+    QSqlQuery q = c.exec(QStringLiteral("SELECT SALT, HASH, ITERATIONS, OSACCOUNT FROM LOGINS"
+                                        " WHERE upper(NAME) = upper(:n)"),
+                         {{QStringLiteral("n"), name}});
+    return q;
+}
+
+} // namespace
+
+QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations) {
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    mac.addData(salt);
+    mac.addData(QByteArray("\0\0\0\1", 4)); // block number 1
+    QByteArray u = mac.result();
+    QByteArray t = u;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (qsizetype k = 0; k < t.size(); ++k)
+            t[k] = static_cast<char>(t[k] ^ u[k]);
+    }
+    return t;
+}
+
+void add(Connection& c, const QString& name, const QString& password, bool osAccount) {
+    if (name.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Не задано имя пользователя"));
+    Transaction t(c);
+    if (exists(c, name))
+        throw DbError(QStringLiteral("Пользователь %1 уже существует").arg(name));
+    const QByteArray salt = randomSalt();
+    const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, kIterations);
+    c.exec(QStringLiteral("INSERT INTO LOGINS (NAME, SALT, HASH, ITERATIONS, OSACCOUNT)"
+                          " VALUES (:n, :s, :h, :i, :o)"),
+           {{QStringLiteral("n"), name},
+            {QStringLiteral("s"), QString::fromLatin1(salt.toHex())},
+            {QStringLiteral("h"), QString::fromLatin1(hash.toHex())},
+            {QStringLiteral("i"), kIterations},
+            {QStringLiteral("o"), osAccount ? 1 : 0}});
+    t.commit();
+}
+
+bool check(Connection& c, const QString& name, const QString& password) {
+    QSqlQuery q = findLogin(c, name);
+    if (!q.next())
+        return false;
+    const QByteArray salt = QByteArray::fromHex(q.value(0).toString().toLatin1());
+    const QByteArray stored = QByteArray::fromHex(q.value(1).toString().toLatin1());
+    const int iterations = q.value(2).toInt();
+    if (iterations < 1 || stored.isEmpty())
+        return false;
+    return sameBytes(pbkdf2Sha256(password.toUtf8(), salt, iterations), stored);
+}
+
+bool isOsAccount(Connection& c, const QString& name) {
+    QSqlQuery q = findLogin(c, name);
+    return q.next() && q.value(3).toInt() != 0;
+}
+
+bool exists(Connection& c, const QString& name) {
+    QSqlQuery q = findLogin(c, name);
+    return q.next();
+}
+
+} // namespace db::logins

@@ -1,0 +1,34 @@
+#include "db/Registry.h"
+
+#include "db/refdata/ReferenceData.h"
+#include "db/schema/Ddl.h"
+#include "db/schema/Migrations.h"
+
+namespace db {
+
+void createRegistry(Connection& c) {
+    Transaction t(c);
+    if (schema::storedVersion(c) > 0)
+        throw DbError(QStringLiteral("В базе данных уже есть регистр"));
+    c.execScript(schema::createStatements(c.engine()));
+    refdata::load(c);
+    // Reference rows keep their own keys; new rows must be numbered after them.
+    c.execScript(schema::identityResetStatements(c.engine()));
+    c.exec(QStringLiteral("INSERT INTO SCHEMA_VERSION (VERSION) VALUES (:v)"),
+           {{QStringLiteral("v"), currentSchemaVersion()}});
+    t.commit();
+}
+
+int upgradeRegistry(Connection& c) {
+    return schema::migrate(c, schema::migrations());
+}
+
+int schemaVersion(Connection& c) {
+    return schema::storedVersion(c);
+}
+
+int currentSchemaVersion() {
+    return schema::latestVersion(schema::migrations());
+}
+
+} // namespace db

@@ -1,0 +1,29 @@
+// The engines' DDL, generated from the one description of the registry (db/schema/Schema.h).
+#pragma once
+
+#include "db/Target.h"
+#include "db/schema/Schema.h"
+
+#include <QStringList>
+
+namespace db::schema {
+
+// The column's type as the engine declares it.
+QString columnType(const Column& column, Engine engine);
+
+// A table with its key, identity, computed columns, indexes and the triggers that keep its
+// upper-case copies.
+QStringList tableStatements(const Table& table, Engine engine);
+QStringList viewStatements(const View& view, Engine engine);
+// An INSTEAD OF trigger of a view (on a server, its trigger function too).
+QStringList viewTriggerStatements(const ViewTrigger& trigger, Engine engine);
+QStringList dropViewTriggerStatements(const ViewTrigger& trigger, Engine engine);
+
+// Everything, in order, for an empty database.
+QStringList createStatements(Engine engine);
+
+// Moves every identity past the highest key stored, after rows were inserted with explicit keys.
+// (The embedded engine does it by itself.)
+QStringList identityResetStatements(Engine engine);
+
+} // namespace db::schema
