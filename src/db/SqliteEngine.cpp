@@ -1,6 +1,7 @@
 #include "db/SqliteEngine.h"
 
 #include "db/DbError.h"
+#include "db/procedures/SqlFunctions.h"
 
 #include <QCollator>
 #include <QFile>
@@ -142,6 +143,7 @@ void open(const QString& name, const Target& target, bool createFile) {
     if (!h)
         throw DbError(QStringLiteral("Встроенная база данных недоступна"));
     registerTextFunctions(h);
+    procedures::registerSqliteFunctions(h);
     QSqlQuery q(db);
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
         if (!q.exec(QString::fromLatin1(pragma)))

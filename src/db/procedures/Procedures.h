@@ -8,26 +8,37 @@
 #include <QMetaType>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace db {
 
 struct ProcParam {
-    QString name;            // without '@' or ':'
-    QMetaType::Type type;    // Int, QString, QDate, Double
+    QString name;         // without '@' or ':'
+    QMetaType::Type type; // Int, LongLong, QString, QDate, Double
 };
 
 struct ProcResult {
-    QStringList columns;           // as the procedure names them
+    QStringList columns;  // as the procedure names them
+    QStringList captions; // the column captions the windows show, one per column
     QList<QVariantList> rows;
     int returnValue = 0;
+};
+
+// One procedure of the catalogue: its parameters in call order and its body, which receives the
+// arguments already converted to the parameter types.
+struct ProcDef {
+    QString name;
+    QList<ProcParam> params;
+    std::function<ProcResult(Connection&, const QVariantList&)> body;
+    bool writes = false; // run inside a transaction of its own (a savepoint in the caller's)
 };
 
 class Procedures {
 public:
     explicit Procedures(Connection& c);
 
-    bool has(const QString& name) const;                 // any letter case
-    QList<ProcParam> params(const QString& name) const;  // throws DbError for an unknown name
+    bool has(const QString& name) const;                // any letter case
+    QList<ProcParam> params(const QString& name) const; // throws DbError for an unknown name
     QStringList names() const;
 
     // Arguments in parameter order, or by parameter name (any letter case). Each argument is
@@ -39,8 +50,14 @@ public:
     // engine: registered on an SQLite connection, created as SQL functions on a server.
     static void installSqlFunctions(Connection& c);
 
+    // One argument converted to a parameter type: null stays null; text, numbers and dates are
+    // converted when they hold exactly such a value. Throws DbError naming the parameter.
+    static QVariant convert(const ProcParam& param, const QVariant& value);
+
 private:
+    const ProcDef& find(const QString& name) const;
     Connection& m_c;
+    QList<ProcDef> m_defs;
 };
 
 } // namespace db

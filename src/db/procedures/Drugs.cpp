@@ -1,0 +1,49 @@
+// The search of the drug register by any of its names.
+#include "db/procedures/Catalogue.h"
+
+namespace db::procedures {
+
+namespace {
+
+// The search text as a LIKE pattern: its own "%" stays a wildcard, "_" and the escape character
+// are taken literally, and the text may stand anywhere in the name.
+QString containsPattern(const QString& text) {
+    QString p;
+    for (const QChar ch : text.trimmed().toUpper()) {
+        if (ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
+            p += QLatin1Char('\\');
+        p += ch;
+    }
+    return QLatin1Char('%') + p + QLatin1Char('%');
+}
+
+ProcResult vybdrug(Connection& c, const QVariantList& a) {
+    const QStringList names{"DRUG_NAME", "NAME", "GENT_RFN", "INTER_IFN", "INTER_RFN", "TRADE_RFN"};
+    const QString pattern = containsPattern(a[0].toString());
+    QStringList conditions;
+    QVariantMap params;
+    for (int i = 0; i < names.size(); ++i) {
+        // Each column has its own parameter: not every driver binds one name twice.
+        conditions << QStringLiteral("upper(%1) LIKE :P%2 ESCAPE '\\'").arg(names[i]).arg(i);
+        params.insert(QStringLiteral("P%1").arg(i), pattern);
+    }
+    QSqlQuery q = c.exec(
+        QStringLiteral("SELECT DRUG_ID, DRUG_NAME, NAME, GENT_RFN, INTER_IFN, INTER_RFN, "
+                       "TRADE_RFN, FIRM_RFN, CNTRY_RFN, INVALID FROM DRUG WHERE %1 "
+                       "ORDER BY COALESCE(INTER_RFN, ''), COALESCE(GENT_RFN, ''), COALESCE(DRUG_NAME, '')")
+            .arg(conditions.join(QStringLiteral(" OR "))),
+        params);
+    return readResult(q,
+                      {"DRUG_ID", "DRUG_NAME", "NAME", "GENT_RFN", "INTER_IFN", "INTER_RFN", "TRADE_RFN",
+                       "FIRM_RFN", "CNTRY_RFN", "INVALID"},
+                      {"Код", "Полное наименование", "Краткое наименование", "Общеуп. торговое наименование",
+                       "МНН (лат.)", "МНН", "Торговое наименование", "Производитель", "Страна", "Снят"});
+}
+
+} // namespace
+
+void addDrugs(QList<ProcDef>& defs) {
+    defs << ProcDef{QStringLiteral("VYBDRUG"), {{QStringLiteral("NAME"), QMetaType::QString}}, vybdrug};
+}
+
+} // namespace db::procedures

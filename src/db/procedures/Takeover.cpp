@@ -1,0 +1,182 @@
+// Taking a person over from the insurance fund's register: the registry person made from a register
+// entry, with the person's calendar, once only.
+#include "db/procedures/Calendar.h"
+#include "db/procedures/Catalogue.h"
+#include "db/procedures/DateMath.h"
+
+#include <QSqlRecord>
+#include <cmath>
+
+namespace db::procedures {
+
+namespace {
+
+QVariant nullOf(QMetaType::Type t) {
+    return QVariant(QMetaType(t));
+}
+
+QString textOf(const QSqlRecord& r, const char* name) {
+    return r.value(QLatin1String(name)).toString().trimmed();
+}
+
+QVariant textOrNull(const QString& s, int size) {
+    return s.isEmpty() ? nullOf(QMetaType::QString) : QVariant(s.left(size));
+}
+
+QVariant intOrNull(const QVariant& v) {
+    if (v.isNull())
+        return nullOf(QMetaType::Int);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        return nullOf(QMetaType::Int);
+    return int(std::llround(d));
+}
+
+// The personal account number in its printed form "###-###-### ##"; other texts are kept as given.
+QVariant snils(const QString& given) {
+    QString digits;
+    for (const QChar ch : given) {
+        if (ch.isDigit())
+            digits += ch;
+    }
+    if (digits.size() == 11)
+        return QStringLiteral("%1-%2-%3 %4")
+            .arg(digits.mid(0, 3), digits.mid(3, 3), digits.mid(6, 3), digits.mid(9, 2));
+    return textOrNull(given, 14);
+}
+
+// The fund codes women as 2 where the registry writes 0.
+QVariant sexOf(const QVariant& v) {
+    if (v.isNull())
+        return nullOf(QMetaType::Int);
+    switch (v.toInt()) {
+    case 1:
+        return 1;
+    case 0:
+    case 2:
+        return 0;
+    default:
+        return nullOf(QMetaType::Int);
+    }
+}
+
+QVariant phoneOf(const QVariant& v) {
+    if (v.isNull() || v.toDouble() <= 0)
+        return nullOf(QMetaType::QString);
+    const QString digits = QString::number(qint64(std::llround(v.toDouble())));
+    return digits.right(10);
+}
+
+// The site that serves the house: a site holding that house of the street, else one holding the
+// whole street, else one holding the whole settlement; 0 (the common site) when none does.
+int siteOf(Connection& c, const QVariant& streetId, const QString& house, const QString& cityCode) {
+    if (!streetId.isNull()) {
+        const QVariant site = c.scalar(
+            QStringLiteral(
+                "SELECT UCH_ID FROM UCH_ALL WHERE STREET_ID = :S AND (DOM = :DOM OR DOM IS NULL OR DOM = '') "
+                "ORDER BY CASE WHEN DOM = :DOM2 THEN 0 ELSE 1 END, UCH_ID"),
+            {{"S", streetId}, {"DOM", house}, {"DOM2", house}});
+        if (site.isValid() && !site.isNull())
+            return site.toInt();
+    }
+    if (!cityCode.isEmpty()) {
+        const QVariant site =
+            c.scalar(QStringLiteral("SELECT UCH_ID FROM UCH_ALL WHERE STREET_CODE = :C ORDER BY UCH_ID"),
+                     {{"C", cityCode}});
+        if (site.isValid() && !site.isNull())
+            return site.toInt();
+    }
+    return 0;
+}
+
+ProcResult insfoms(Connection& c, const QVariantList& a) {
+    ProcResult result;
+    QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM REESTR WHERE ID = :ID"), {{"ID", a[0]}});
+    if (!q.next())
+        return result; // an unknown entry: 0
+    const QSqlRecord r = q.record();
+    QString fio = textOf(r, "FIO").simplified().toUpper();
+    if (fio.isEmpty())
+        fio = QStringList{textOf(r, "FAMILY"), textOf(r, "NAME"), textOf(r, "FATHER")}
+                  .join(QLatin1Char(' '))
+                  .simplified()
+                  .toUpper();
+    const QDate birth = toDate(r.value(QStringLiteral("DATE")));
+    const QVariant number = intOrNull(r.value(QStringLiteral("NUMBER")));
+    q.finish();
+
+    // Already a registry person: the same policy and birth date, or the same name and birth date.
+    if (birth.isValid()) {
+        const QVariant found =
+            c.scalar(QStringLiteral("SELECT ID FROM PEOPLE WHERE ID > 0 AND DATAR = :D AND "
+                                    "((NUMBER = :N AND NUMBER > 0) OR FIO_UP = :FIO) ORDER BY ID"),
+                     {{"D", birth}, {"N", number.isNull() ? QVariant(-1) : number}, {"FIO", fio}});
+        if (found.isValid() && !found.isNull()) {
+            result.returnValue = found.toInt();
+            return result;
+        }
+    }
+
+    const QString cityStreet = textOf(r, "CITYSTREET");
+    const QString cityCode = cityStreet.left(11);
+    const QVariant streetId = intOrNull(r.value(QStringLiteral("ID_STREET")));
+    const QVariant house = intOrNull(r.value(QStringLiteral("HOUSE")));
+    const QString houseLetter = textOf(r, "IND_HOUSE").toUpper().left(1);
+    const QString houseText = house.isNull() ? QString() : house.toString() + houseLetter;
+    const QVariant org = c.scalar(QStringLiteral("SELECT ORG_ID FROM SETUP"));
+    const QVariant numberValue = number.isNull() || number.toInt() < 0 ? QVariant(0) : number;
+
+    const QVariantMap person{
+        {"FIO", fio.left(80)},
+        {"SEX", sexOf(r.value(QStringLiteral("SEX")))},
+        {"SER", textOrNull(textOf(r, "SERIES"), 10)},
+        {"NUMBER", numberValue},
+        {"COD_SMO", intOrNull(r.value(QStringLiteral("COD_SMO")))},
+        {"SNILS", snils(textOf(r, "PERS_NUM"))},
+        {"DATAR", birth.isValid() ? QVariant(birth) : nullOf(QMetaType::QDate)},
+        {"CITY_CODE", textOrNull(cityCode, 11)},
+        {"STREET_ID", streetId},
+        {"HOUSE", house},
+        {"IND_HOUSE", textOrNull(houseLetter, 1)},
+        {"ROOM", intOrNull(r.value(QStringLiteral("ROOM")))},
+        {"IND_ROOM", textOrNull(textOf(r, "IND_ROOM").toUpper(), 1)},
+        {"PHONE", phoneOf(r.value(QStringLiteral("TELEPHONE")))},
+        {"ORG_ID", org.isValid() ? org : nullOf(QMetaType::Int)},
+        {"STATUS", intOrNull(r.value(QStringLiteral("STATUS")))},
+        {"NSDOC", intOrNull(r.value(QStringLiteral("NSDOC")))},
+        {"SDOC", textOrNull(textOf(r, "SDOC").toUpper(), 2)},
+        {"NDOC", intOrNull(r.value(QStringLiteral("NDOC")))},
+        {"DPU", QDate::currentDate()},
+        {"RAB_ID", 0},
+        {"UCH_ID", siteOf(c, streetId, houseText, cityCode)},
+        {"PEREP", 1},
+    };
+    QStringList names, holders;
+    for (auto it = person.cbegin(); it != person.cend(); ++it) {
+        names << it.key();
+        holders << QLatin1Char(':') + it.key();
+    }
+    QSqlQuery ins = c.exec(QStringLiteral("INSERT INTO PEOPLE (%1) VALUES (%2) RETURNING ID")
+                               .arg(names.join(QStringLiteral(", ")), holders.join(QStringLiteral(", "))),
+                           person);
+    if (!ins.next())
+        throw DbError(QStringLiteral("Не удалось получить код нового пациента"));
+    const int id = ins.value(0).toInt();
+    ins.finish();
+
+    const PersonFacts facts = loadPersonFacts(
+        c, id, birth,
+        person.value(QStringLiteral("SEX")).isNull() ? -1 : person.value(QStringLiteral("SEX")).toInt());
+    writeCalendar(c, id, CalendarReference::load(c).calendarFor(facts));
+    result.returnValue = id;
+    return result;
+}
+
+} // namespace
+
+void addTakeover(QList<ProcDef>& defs) {
+    defs << ProcDef{QStringLiteral("INSFOMS"), {{QStringLiteral("ID"), QMetaType::Int}}, insfoms, true};
+}
+
+} // namespace db::procedures
