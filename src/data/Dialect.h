@@ -1,0 +1,21 @@
+// The statement texts of the registry, read alike by every engine: the forms only one server
+// understands are rewritten before a statement is sent.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace data::dialect {
+
+// Drops the "dbo." owner prefix and turns getdate() into CURRENT_TIMESTAMP, outside literals.
+QString portable(const QString& sql);
+
+// The ":NAME" parameters a statement uses, as spelled, each once, outside literals.
+QStringList parameterNames(const QString& sql);
+
+// Replaces "&NAME" macros (any letter case) by the given texts, outside literals; a macro without
+// a text is left as it stands.
+QString replaceMacros(const QString& sql, const std::function<bool(const QString&, QString&)>& textOf);
+
+} // namespace data::dialect
