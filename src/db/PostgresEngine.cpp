@@ -60,7 +60,27 @@ void setWorkstationTimeZone(QSqlDatabase& db) {
 
 } // namespace
 
-bool isSocketFolder(const QString& host) { return host.startsWith(QLatin1Char('/')); }
+bool isSocketFolder(const QString& host) {
+    return host.startsWith(QLatin1Char('/'));
+}
+
+Credentials toolCredentials(const Target& target, const std::function<QString()>& passwordSource) {
+    Credentials c;
+    c.user = target.user;
+    if (isSocketFolder(target.host) && target.user.isEmpty()) {
+        c.osAccount = true;
+        return c;
+    }
+    if (c.user.isEmpty())
+        throw DbError(
+            QStringLiteral(
+                "В адресе сервера не указан пользователь: postgresql://пользователь@сервер:порт/rodmi"),
+            errors::WrongLogin);
+    c.password = qEnvironmentVariable("PGPASSWORD");
+    if (c.password.isEmpty() && passwordSource)
+        c.password = passwordSource();
+    return c;
+}
 
 int loginErrorNumber(const QString& sqlState, const QString& message) {
     // SQLSTATE first: it does not depend on the server's language.
@@ -78,9 +98,9 @@ int loginErrorNumber(const QString& sqlState, const QString& message) {
                               "Peer authentication failed", "no pg_hba.conf entry", "role \"",
                               "не прошёл проверку подлинности", "в pg_hba.conf нет записи", "роль \""}))
         return errors::WrongLogin;
-    if (containsAny(message, {"database \"", "could not translate host name", "Name or service not known",
-                              "Temporary failure in name resolution", "база данных \"",
-                              "в адрес не удалось"}))
+    if (containsAny(message,
+                    {"database \"", "could not translate host name", "Name or service not known",
+                     "Temporary failure in name resolution", "база данных \"", "в адрес не удалось"}))
         return errors::NoSuchDatabase;
     if (containsAny(message, {"Connection refused", "timeout expired", "No route to host",
                               "Network is unreachable", "could not connect", "Is the server running",

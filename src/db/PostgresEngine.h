@@ -3,6 +3,8 @@
 
 #include "db/Connection.h"
 
+#include <functional>
+
 namespace db::postgres {
 
 // Adds and opens the Qt connection `name` to the target's database. The server checks the login:
@@ -15,6 +17,12 @@ void open(const QString& name, const Target& target, const Credentials& credenti
 // The login dialog's error number of a failed connection: SQLSTATE when the driver gives one,
 // else the server's or the client library's message (English or Russian). 0 when none fits.
 int loginErrorNumber(const QString& sqlState, const QString& message);
+
+// The login of the database tool on a server: the user of the postgresql:// address with the
+// password from PGPASSWORD or else the next line of `passwordSource` (never an argument, which
+// other users of the machine could read); a socket folder with no user named is the
+// operating-system account.
+Credentials toolCredentials(const Target& target, const std::function<QString()>& passwordSource);
 
 // True when the host is a socket folder (the operating-system account's way in).
 bool isSocketFolder(const QString& host);

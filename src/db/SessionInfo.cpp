@@ -45,8 +45,9 @@ QString sessionLanguage(Connection& c) {
     }
     if (!hasLoginSettings(c))
         return {};
-    return c.scalar(QStringLiteral("SELECT LANGUAGE FROM LOGIN_SETTINGS WHERE LOGIN_NAME = :n"),
-                    {{QStringLiteral("n"), sessionUser(c)}})
+    return c
+        .scalar(QStringLiteral("SELECT LANGUAGE FROM LOGIN_SETTINGS WHERE LOGIN_NAME = :n"),
+                {{QStringLiteral("n"), sessionUser(c)}})
         .toString();
 }
 
@@ -60,7 +61,8 @@ void setRussianLanguage(Connection& c) {
     Transaction t(c);
     ensureLoginSettings(c);
     const QVariantMap p{{QStringLiteral("n"), sessionUser(c)}, {QStringLiteral("l"), russianLanguage()}};
-    c.exec(QStringLiteral("DELETE FROM LOGIN_SETTINGS WHERE LOGIN_NAME = :n"), {{QStringLiteral("n"), p.value("n")}});
+    c.exec(QStringLiteral("DELETE FROM LOGIN_SETTINGS WHERE LOGIN_NAME = :n"),
+           {{QStringLiteral("n"), p.value("n")}});
     c.exec(QStringLiteral("INSERT INTO LOGIN_SETTINGS (LOGIN_NAME, LANGUAGE) VALUES (:n, :l)"), p);
     t.commit();
 }
