@@ -10,16 +10,62 @@
 namespace {
 
 // RODMI_TEST_PG: postgresql://user:password@host:port/maintenance-db
-QUrl serverUrl() { return QUrl(qEnvironmentVariable("RODMI_TEST_PG")); }
+QUrl serverUrl() {
+    return QUrl(qEnvironmentVariable("RODMI_TEST_PG"));
+}
 
 db::Credentials serverCredentials() {
     const QUrl url = serverUrl();
     return {url.userName(), url.password(), false};
 }
 
+QString uniqueName(const char* prefix) {
+    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+// Laying a whole registry on the server takes about a second; a test process lays it once in a
+// template database and clones that (a file copy on the server) for every further TestDb.
+QString& templateName() {
+    static QString name;
+    return name;
+}
+
+void dropTemplate() {
+    if (templateName().isEmpty())
+        return;
+    try {
+        auto c = db::Connection::open(db::Target::parse(serverUrl().toString(QUrl::RemovePassword)),
+                                      serverCredentials());
+        c->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(templateName()));
+    } catch (...) {
+    }
+    templateName().clear();
+}
+
+const QString& registryTemplate(db::Connection& admin, const db::Target& server) {
+    if (templateName().isEmpty()) {
+        const QString name = uniqueName("rodmi_tpl_");
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        try {
+            db::Target t = server;
+            t.database = name;
+            auto c = db::Connection::open(t, serverCredentials());
+            db::createRegistry(*c);
+        } catch (...) {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            throw;
+        }
+        templateName() = name;
+        qAddPostRoutine(dropTemplate);
+    }
+    return templateName();
+}
+
 } // namespace
 
-bool TestDb::onServer() { return qEnvironmentVariable("RODMI_TEST_ENGINE") == QLatin1String("postgres"); }
+bool TestDb::onServer() {
+    return qEnvironmentVariable("RODMI_TEST_ENGINE") == QLatin1String("postgres");
+}
 
 QString TestDb::unavailableReason() {
     if (onServer() && qEnvironmentVariableIsEmpty("RODMI_TEST_PG"))
@@ -32,10 +78,14 @@ TestDb::TestDb(Content content) {
         const QUrl url = serverUrl();
         m_credentials = serverCredentials();
         db::Target admin = db::Target::parse(url.toString(QUrl::RemovePassword));
-        m_serverDatabase = QStringLiteral("rodmi_t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        m_serverDatabase = uniqueName("rodmi_t_");
         {
             auto c = db::Connection::open(admin, m_credentials);
-            c->exec(QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
+            if (content == Registry)
+                c->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                            .arg(m_serverDatabase, registryTemplate(*c, admin)));
+            else
+                c->exec(QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
         }
         m_target = admin;
         m_target.database = m_serverDatabase;
@@ -45,10 +95,9 @@ TestDb::TestDb(Content content) {
         m_credentials = {QStringLiteral("sa"), QStringLiteral("test-password"), false};
     }
     m_conn = db::Connection::open(m_target, m_credentials, true);
-    if (content == Registry) {
+    if (content == Registry && !onServer()) {
         db::createRegistry(*m_conn);
-        if (!onServer())
-            db::logins::add(*m_conn, m_credentials.user, m_credentials.password);
+        db::logins::add(*m_conn, m_credentials.user, m_credentials.password);
     }
 }
 
