@@ -1,5 +1,6 @@
 #include "db/Registry.h"
 
+#include "db/procedures/Procedures.h"
 #include "db/refdata/ReferenceData.h"
 #include "db/schema/Ddl.h"
 #include "db/schema/Migrations.h"
@@ -11,6 +12,10 @@ void createRegistry(Connection& c) {
     if (schema::storedVersion(c) > 0)
         throw DbError(QStringLiteral("В базе данных уже есть регистр"));
     c.execScript(schema::createStatements(c.engine()));
+    // A server keeps the functions its statements call in the database itself; the embedded
+    // engine registers them on every connection instead.
+    if (c.engine() == Engine::Postgres)
+        Procedures::installSqlFunctions(c);
     refdata::load(c);
     // Reference rows keep their own keys; new rows must be numbered after them.
     c.execScript(schema::identityResetStatements(c.engine()));
@@ -20,7 +25,10 @@ void createRegistry(Connection& c) {
 }
 
 int upgradeRegistry(Connection& c) {
-    return schema::migrate(c, schema::migrations());
+    const int done = schema::migrate(c, schema::migrations());
+    if (c.engine() == Engine::Postgres)
+        Procedures::installSqlFunctions(c);
+    return done;
 }
 
 int schemaVersion(Connection& c) {
