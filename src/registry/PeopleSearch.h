@@ -1,0 +1,66 @@
+// How the patient list and the register takeover turn the search box's text into a statement:
+// the name pattern, the three search kinds and the literal-prefix range that lets a name search
+// of a large registry use the index on the upper-case name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace registry {
+
+enum class SearchKind { Name, Policy, Card };
+
+// The typed name as a LIKE pattern: trimmed, runs of spaces reduced to one, each space turned
+// into "% " and "%" appended; a "%" typed by the user stays.
+QString namePattern(const QString& text);
+
+// Characters that narrow a search: the text without "%" and spaces.
+int significantLength(const QString& text);
+
+// The literal start of a LIKE pattern (up to its first wildcard), upper-cased, and the first
+// text past every name that starts with it: low <= upper(name) < high holds for every name the
+// pattern can match. Empty when the pattern starts with a wildcard.
+struct PrefixRange {
+    QString low;
+    QString high;
+    bool isEmpty() const { return low.isEmpty(); }
+};
+PrefixRange prefixRange(const QString& pattern);
+
+// The indexed column holding each person's name in upper case, which the range bounds.
+inline constexpr char upperNameColumn[] = "FIO_UP";
+
+// The list statement's fixed lines around the search condition.
+inline constexpr char searchLine[] = "AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))";
+inline constexpr char orderLine[] = "ORDER BY FIO";
+// Values of the parameters a search kind does not use: they match nobody.
+inline constexpr char noName[] = "111";
+inline constexpr int noNumber = -111;
+
+// What a search asks of the list: stop with a message, stop silently, or run `lines` (every
+// line from position 2 on) with `params`.
+struct ListSearch {
+    enum Outcome { Run, Refuse, Ignore } outcome = Ignore;
+    QString message;
+    QStringList lines;
+    QVariantMap params;
+};
+ListSearch listSearch(const QString& text, SearchKind kind);
+
+// The register search: three significant characters, by name or policy number; the register
+// knows no card numbers, so that kind is refused with a message.
+inline constexpr int noRegisterNumber = -11111;
+struct RegisterSearch {
+    enum Outcome { Run, Refuse, Ignore } outcome = Ignore;
+    QString message;
+    QString fio;
+    qint64 number = noRegisterNumber;
+};
+RegisterSearch registerSearch(const QString& text, SearchKind kind);
+
+inline constexpr char tooShortMessage[] = "Введите больше символов для поиска!!!";
+inline constexpr char registerByCardMessage[] =
+    "В БД ФОМС нет номеров карт: выберите поиск по Ф.И.О. или по № полиса!!!";
+
+} // namespace registry
