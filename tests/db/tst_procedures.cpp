@@ -186,8 +186,11 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, years);
         auto& c = m_db->conn();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, c.scalar(QStringLiteral("SELECT retdatr(:D, :Y, '0', '0')"),
-                                                       {{"D", date}, {"Y", years}}));
+        {
+            db::Transaction statement(c); // a failed statement must not spoil the test's transaction
+            QVERIFY_THROWS_EXCEPTION(db::DbError, c.scalar(QStringLiteral("SELECT retdatr(:D, :Y, '0', '0')"),
+                                                           {{"D", date}, {"Y", years}}));
+        }
         db::Procedures p(c);
         QVERIFY_THROWS_EXCEPTION(db::DbError,
                                  p.call(QStringLiteral("retdatr"), QVariantList{date, years, "0", "0"}));

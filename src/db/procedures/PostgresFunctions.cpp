@@ -60,10 +60,10 @@ BEGIN
                  CASE WHEN btrim(DOM) ~ '^[0-9]{1,9}([^0-9]|$)'
                       THEN substring(btrim(DOM) FROM '^([0-9]{1,9})')::integer END AS n,
                  CASE WHEN btrim(DOM) ~ '^[0-9]{1,9}([^0-9]|$)'
-                      THEN substring(btrim(DOM) FROM '^[0-9]{1,9}(.*)$') ELSE btrim(DOM) END AS rest
+                      THEN substring(btrim(DOM) FROM '^[0-9]{1,9}(.*)$') ELSE btrim(DOM) END COLLATE "C" AS rest
           FROM UCH_ALL
           WHERE UCH_ID = p_uch AND STREET_CODE = p_street AND DOM IS NOT NULL AND btrim(DOM) <> '') houses
-    ORDER BY n NULLS LAST, rest COLLATE "C", h
+    ORDER BY n NULLS LAST, rest, h
   LOOP
     IF r.plain AND run_start IS NOT NULL AND r.n = run_end + 1 THEN
       run_end := r.n;
