@@ -72,7 +72,9 @@ public:
     // One press of "Соединить".
     AttemptResult attempt(const LoginEntries& entries);
 
-    bool isConnected() const { return m_module != nullptr && m_afterConnectDone; }
+    // Logged in; the after-connect work may have stopped at a failing step.
+    bool isConnected() const { return m_module != nullptr; }
+    bool afterConnectDone() const { return m_afterConnectDone; }
     db::Connection* connection() const { return m_conn.get(); }
     TdmS* module() const { return m_module.get(); }
 
