@@ -1,0 +1,233 @@
+// Program start: the login through the real session on an embedded registry, the main window
+// whatever the login's outcome, the first run's new database, and where the focus goes after a
+// refused login.
+#include "app/LoginMemory.h"
+#include "app/MyConnectForm.h"
+#include "app/Program.h"
+#include "app/mainform.h"
+#include "data/Session.h"
+#include "db/Logins.h"
+#include "forms/ScriptedUi.h"
+
+#include "TestDb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using forms::ScriptedUi;
+using Kind = forms::ScriptedUi::Kind;
+
+namespace {
+
+// One run of the program: what main() owns, with the login memory in a file of the test's own.
+struct Run {
+    explicit Run(const QString& dir, const QString& server = {})
+        : memory(app::LoginMemory::inFile(dir + QStringLiteral("/login.ini"))),
+          session(QDate(2002, 1, 20), dir + QStringLiteral("/default.sqlite")),
+          program(ui, session, memory, server, dir + QStringLiteral("/default.sqlite")) {}
+    ScriptedUi ui;
+    app::LoginMemory memory;
+    data::Session session;
+    app::Program program;
+};
+
+app::TfmMyConnect& loginDialog(QDialog& d) {
+    return static_cast<app::TfmMyConnect&>(d);
+}
+
+// Fills the boxes and presses "Соединить" `times` times.
+std::function<void(QDialog&)> typeAndConnect(const QString& user, const QString& password, int times = 1) {
+    return [=](QDialog& d) {
+        auto& f = loginDialog(d);
+        f.userEdit()->setText(user);
+        f.passwordEdit()->setText(password);
+        for (int i = 0; i < times; ++i)
+            f.connectButton()->click();
+    };
+}
+
+void setOwnerRows(db::Connection& c, int rows) {
+    c.exec(QStringLiteral("DELETE FROM SETUP"));
+    for (int i = 0; i < rows; ++i)
+        c.exec(QStringLiteral("INSERT INTO SETUP (ORG_ID, CODECITY) VALUES (0, '74000001000')"));
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void cancelledLoginStillShowsMainWindow() {
+        TestDb db;
+        Run run(db.dir(), db.target().file);
+        run.ui.rejectDialog([](QDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Регистрация"));
+            // The last user name is offered ("sa" the first time), so the password box has the focus.
+            QCOMPARE(loginDialog(d).userEdit()->text(), QStringLiteral("sa"));
+            QCOMPARE(d.focusWidget(), loginDialog(d).passwordEdit());
+        });
+        app::TfmMain& w = run.program.start(QDate(2002, 1, 20));
+        QVERIFY(run.ui.problems().isEmpty());
+        QCOMPARE(run.ui.texts(Kind::Dialog), QStringList{"Регистрация"});
+        QVERIFY(run.ui.texts(Kind::Error).isEmpty());
+        QVERIFY(!run.session.isConnected());
+        QCOMPARE(run.session.run().PeriodBegin, QDate(2002, 1, 1));
+
+        // Windows that need the database say so; the period needs none.
+        run.ui.clearShown();
+        w.command(QStringLiteral("PeopleBtn"))->trigger();
+        w.command(QStringLiteral("SetupBtn"))->trigger();
+        w.command(QStringLiteral("Sprav1Btn"))->trigger();
+        QCOMPARE(run.ui.texts(Kind::Error), QStringList(3, QStringLiteral("Нет соединения с базой данных")));
+        run.ui.rejectDialog();
+        w.command(QStringLiteral("PeriodBtn"))->trigger();
+        QCOMPARE(run.ui.last().text, QStringLiteral("Установка отчетного периода"));
+        QVERIFY(run.ui.problems().isEmpty());
+    }
+
+    void threeWrongPasswords() {
+        TestDb db;
+        Run run(db.dir(), db.target().file);
+        bool openAfterTwo = false;
+        run.ui.dialog([&](QDialog& d) {
+            typeAndConnect(QStringLiteral("sa"), QStringLiteral("wrong"), 2)(d);
+            openAfterTwo = d.isVisible();
+            loginDialog(d).connectButton()->click();
+        });
+        run.program.start();
+        QVERIFY(openAfterTwo);
+        QCOMPARE(run.ui.texts(Kind::Number), QStringList(3, QStringLiteral("1017")));
+        QCOMPARE(run.ui.texts(Kind::Error).size(), 3);
+        // Each number box comes before its message.
+        QCOMPARE(run.ui.shown().at(1).kind, Kind::Number);
+        QCOMPARE(run.ui.shown().at(2).kind, Kind::Error);
+        QVERIFY(!run.session.isConnected());
+        QVERIFY(run.program.mainWindow());
+        QVERIFY(run.ui.problems().isEmpty());
+        QCOMPARE(run.memory.lastUser(), QStringLiteral("sa")); // nothing remembered from a failure
+        QVERIFY(run.memory.servers().isEmpty());
+    }
+
+    void goodLogin() {
+        TestDb db;
+        setOwnerRows(db.conn(), 1);
+        Run run(db.dir(), db.target().file);
+        run.ui.dialog([&](QDialog& d) {
+            typeAndConnect(QStringLiteral("sa"), QStringLiteral("wrong"))(d);
+            typeAndConnect(QStringLiteral("sa"), db.credentials().password)(d);
+        });
+        run.program.start();
+        QVERIFY(run.ui.problems().isEmpty());
+        QVERIFY(run.session.isConnected());
+        QCOMPARE(run.ui.texts(Kind::Number), QStringList{"1017"});
+        QCOMPARE(run.ui.texts(Kind::Dialog), QStringList{"Регистрация"}); // one owner row: no settings
+        QCOMPARE(run.session.run().SessionUser, QStringLiteral("sa"));
+        QCOMPARE(run.session.run().OwnerCityCode, QStringLiteral("74000001000"));
+        QVERIFY(run.program.setupDialog());
+        // The next start offers this user and this server, never the password.
+        QCOMPARE(run.memory.lastUser(), QStringLiteral("sa"));
+        QCOMPARE(run.memory.lastServer(), db.target().file);
+        app::TfmMyConnect again(run.ui, run.memory, {}, {});
+        QCOMPARE(again.serverBox()->currentText(), db.target().file);
+        QVERIFY(again.passwordEdit()->text().isEmpty());
+        QVERIFY(again.serverBox()->findText(db.target().file) >= 0);
+        QVERIFY(again.serverBox()->findText(app::LoginMemory::defaultDatabaseFile()) >= 0);
+    }
+
+    void newDatabaseFromTheLoginDialog() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("first/rodmi.sqlite"));
+        Run run(dir.path(), file);
+        const QString user = QStringLiteral("Регистратор");
+        const QString password = QStringLiteral("пароль-1");
+        // Without a password nothing is made; with one the database is made and logged into.
+        run.ui.dialog([&](QDialog& d) {
+            typeAndConnect(user, QString())(d);
+            QVERIFY(!QFileInfo::exists(file));
+            QCOMPARE(d.focusWidget(), loginDialog(d).passwordEdit());
+            typeAndConnect(user, password)(d);
+        });
+        run.ui.yes();
+        run.ui.yes();
+        run.ui.rejectDialog(); // a new registry has no owner yet: the settings come up
+        run.program.start();
+        QVERIFY2(run.ui.problems().isEmpty(), qPrintable(run.ui.problems().join('\n')));
+        QCOMPARE(run.ui.texts(Kind::Question).size(), 2);
+        QVERIFY(run.ui.texts(Kind::Question).at(0).endsWith(QStringLiteral("Создать новую базу данных?")));
+        QCOMPARE(run.ui.texts(Kind::Dialog), (QStringList{"Регистрация", "Настройки программы"}));
+        QVERIFY(run.session.isConnected());
+        QVERIFY(QFileInfo::exists(file));
+        auto c = db::Connection::open(db::Target::parse(file), {user, password, false});
+        QVERIFY(db::logins::check(*c, user, password));
+        QVERIFY(!db::logins::check(*c, user, QStringLiteral("другой")));
+    }
+
+    void declinedNewDatabaseMakesNothing() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("rodmi.sqlite"));
+        Run run(dir.path(), file);
+        run.ui.dialog(typeAndConnect(QStringLiteral("sa"), QStringLiteral("x")), QDialog::Rejected);
+        run.ui.no();
+        run.program.start();
+        QVERIFY(run.ui.problems().isEmpty());
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(run.ui.texts(Kind::Number).isEmpty()); // no attempt was made
+    }
+
+    // Where the focus goes after a refusal, by the error's number and the box that had it.
+    void focusByErrorNumber_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("focusBefore");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("1005") << 1005 << "ServerBox"
+                              << "PasswordEdit";
+        QTest::newRow("1017 from the button") << 1017 << "ConnectBtn"
+                                              << "PasswordEdit";
+        QTest::newRow("1017 from the user name") << 1017 << "UserEdit"
+                                                 << "UserEdit";
+        QTest::newRow("12154") << 12154 << "UserEdit"
+                               << "ServerBox";
+        QTest::newRow("12203") << 12203 << "PasswordEdit"
+                               << "ServerBox";
+        QTest::newRow("other") << 18456 << "UserEdit"
+                               << "UserEdit";
+    }
+
+    void focusByErrorNumber() {
+        QFETCH(int, number);
+        QFETCH(QString, focusBefore);
+        QFETCH(QString, focusAfter);
+        QTemporaryDir dir;
+        ScriptedUi ui;
+        auto memory = app::LoginMemory::inFile(dir.filePath(QStringLiteral("login.ini")));
+        app::TfmMyConnect f(
+            ui, memory,
+            [number](const data::LoginEntries&) {
+                data::AttemptResult r;
+                r.databaseError = true;
+                r.number = number;
+                r.text = QStringLiteral("отказ");
+                r.focus = data::focusForError(number);
+                return r;
+            },
+            {}, dir.path()); // a folder is no database file to offer
+        f.show();
+        auto* before = f.findChild<QWidget*>(focusBefore);
+        QVERIFY(before);
+        before->setFocus();
+        f.tryConnect();
+        QCOMPARE(f.focusWidget()->objectName(), focusAfter);
+        QCOMPARE(ui.texts(Kind::Number), QStringList{QString::number(number)});
+        QCOMPARE(ui.texts(Kind::Error), QStringList{"отказ"});
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
