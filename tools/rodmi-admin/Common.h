@@ -1,0 +1,31 @@
+// What the verbs share: where the database is, opening it, the password, and the output.
+#pragma once
+
+#include "db/Connection.h"
+#include "db/procedures/Procedures.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace admin {
+
+// The DB argument: a postgresql:// address names a server database; anything else is a file.
+db::Target targetOf(const QString& arg);
+
+// Opens an existing registry with its functions available. Throws DbError.
+std::unique_ptr<db::Connection> openRegistry(const db::Target& target);
+
+// The password read from standard input, twice, without echo when it is a terminal.
+QString readNewPassword();
+
+// Standard output and error, in UTF-8.
+void out(const QString& text);
+void err(const QString& line); // adds the line end
+
+// A procedure's or a statement's result as CSV with a header row.
+void printResult(const db::ProcResult& result);
+
+// "--name value" options after the positional arguments; a missing value is a usage error.
+QString optionValue(QStringList& args, const QString& name);
+
+} // namespace admin
