@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <chrono>
+#include <future>
 
 using data::Dataset;
 using data::Kind;
@@ -20,17 +22,20 @@ class TstDataset : public QObject {
     }
 
     static void makeTables(db::Connection& c) {
-        c.exec(QStringLiteral("CREATE TABLE KID (KID_ID %1, NAME VARCHAR(40) NOT NULL, BORN DATE, GRP SMALLINT, "
-                              "SCORE DOUBLE PRECISION)")
-                   .arg(identityColumn()));
+        c.exec(
+            QStringLiteral("CREATE TABLE KID (KID_ID %1, NAME VARCHAR(40) NOT NULL, BORN DATE, GRP SMALLINT, "
+                           "SCORE DOUBLE PRECISION)")
+                .arg(identityColumn()));
         c.exec(QStringLiteral("CREATE VIEW KIDV AS SELECT k.KID_ID, k.NAME, k.BORN, k.GRP, k.SCORE, "
                               "upper(k.NAME) AS NAME_UP FROM KID k"));
-        const char* rows[][3] = {{"Ёлкин", "2001-02-03", "1"}, {"Анов", "1999-12-31", "2"}, {"Бобров", nullptr, "1"}};
+        const char* rows[][3] = {
+            {"Ёлкин", "2001-02-03", "1"}, {"Анов", "1999-12-31", "2"}, {"Бобров", nullptr, "1"}};
         for (const auto& r : rows)
             c.exec(QStringLiteral("INSERT INTO KID (NAME, BORN, GRP) VALUES (:n, :b, :g)"),
                    {{QStringLiteral("n"), QString::fromUtf8(r[0])},
-                    {QStringLiteral("b"), r[1] ? QVariant(QDate::fromString(QString::fromLatin1(r[1]), Qt::ISODate))
-                                               : QVariant(QMetaType(QMetaType::QDate))},
+                    {QStringLiteral("b"),
+                     r[1] ? QVariant(QDate::fromString(QString::fromLatin1(r[1]), Qt::ISODate))
+                          : QVariant(QMetaType(QMetaType::QDate))},
                     {QStringLiteral("g"), QString::fromLatin1(r[2]).toInt()}});
     }
 
@@ -131,7 +136,8 @@ private slots:
 
         // Bad input is refused in Russian and loses nothing.
         d->edit();
-        QVERIFY_THROWS_EXCEPTION(data::Refusal, d->setValue(QStringLiteral("BORN"), QStringLiteral("31.02.x")));
+        QVERIFY_THROWS_EXCEPTION(data::Refusal,
+                                 d->setValue(QStringLiteral("BORN"), QStringLiteral("31.02.x")));
         QCOMPARE(d->state(), State::Edit);
         d->cancel();
     }
@@ -176,37 +182,47 @@ private slots:
         QCOMPARE(d->value(QStringLiteral("KID_ID")).toInt(), 2); // no key 0: the first row
     }
 
+    // Two workstations on one database: while my insert's transaction is open, another
+    // workstation inserts too (on the server at once, in the file as soon as my write lock goes).
+    // The key I stand on is still the row I wrote, never the other one.
     void identityIsThisConnectionsOwn() {
         TestDb t(TestDb::Empty);
         makeTables(t.conn());
-        auto other = t.openAnother();
         auto mine = kids(t.conn(), Kind::Cached);
-        auto theirs = kids(*other, Kind::Cached);
         mine->open();
-        theirs->open();
-        QList<int> myKeys, theirKeys;
-        for (int i = 0; i < 5; ++i) {
-            mine->append();
-            mine->setValue(QStringLiteral("NAME"), QStringLiteral("Мой %1").arg(i));
-            theirs->append();
-            theirs->setValue(QStringLiteral("NAME"), QStringLiteral("Чужой %1").arg(i));
-            // Their insert lands between my insert's start and my read-back.
-            mine->onInWrite([&, i](Dataset&, data::Change, const QVariant&) {
-                if (i == 4)
-                    return;
+        std::future<QVariant> theirs;
+        int round = 0;
+        mine->onInWrite([&](Dataset&, data::Change change, const QVariant&) {
+            if (change != data::Change::Inserted)
+                return;
+            theirs = std::async(std::launch::async, [&t, n = round]() {
+                auto other = t.openAnother();
+                return other->scalar(
+                    QStringLiteral("INSERT INTO KID (NAME, GRP) VALUES (:n, 1) RETURNING KID_ID"),
+                    {{QStringLiteral("n"), QStringLiteral("Чужой %1").arg(n)}});
             });
-            theirs->post();
+            // On the server the other insert lands inside my transaction; the file makes it wait.
+            theirs.wait_for(std::chrono::milliseconds(300));
+        });
+        QList<int> myKeys, theirKeys;
+        for (round = 0; round < 3; ++round) {
+            mine->append();
+            mine->setValue(QStringLiteral("NAME"), QStringLiteral("Мой %1").arg(round));
+            mine->setValue(QStringLiteral("GRP"), 1);
             mine->post();
+            theirKeys << theirs.get().toInt();
             myKeys << mine->lastKey().toInt();
-            theirKeys << theirs->lastKey().toInt();
-            QCOMPARE(mine->value(QStringLiteral("NAME")).toString(), QStringLiteral("Мой %1").arg(i));
+            QCOMPARE(mine->value(QStringLiteral("KID_ID")).toInt(), myKeys.last());
+            QCOMPARE(mine->value(QStringLiteral("NAME")).toString(), QStringLiteral("Мой %1").arg(round));
         }
         for (int k : myKeys)
-            QVERIFY(t.conn().scalar(QStringLiteral("select NAME from KID where KID_ID=:k"), {{QStringLiteral("k"), k}})
+            QVERIFY(t.conn()
+                        .scalar(QStringLiteral("select NAME from KID where KID_ID=:k"),
+                                {{QStringLiteral("k"), k}})
                         .toString()
                         .startsWith(QStringLiteral("Мой")));
         for (int k : theirKeys)
-            QVERIFY(!myKeys.contains(k));
+            QVERIFY(k > 0 && !myKeys.contains(k));
     }
 };
 
