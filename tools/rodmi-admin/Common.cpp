@@ -1,6 +1,7 @@
 #include "Common.h"
 
 #include "Verbs.h"
+#include "db/PostgresEngine.h"
 #include "formats/Csv.h"
 
 #include <QBuffer>
@@ -22,15 +23,6 @@ db::Target targetOf(const QString& arg) {
     t.engine = db::Engine::Sqlite;
     t.file = arg;
     return t;
-}
-
-std::unique_ptr<db::Connection> openRegistry(const db::Target& target) {
-    db::Credentials credentials;
-    credentials.user = target.user;
-    auto c = db::Connection::open(target, credentials);
-    if (target.isServer())
-        db::Procedures::installSqlFunctions(*c);
-    return c;
 }
 
 namespace {
@@ -60,6 +52,22 @@ std::string readSecretLine(const QString& prompt) {
 }
 
 } // namespace
+
+std::unique_ptr<db::Connection> openDatabase(const db::Target& target, bool createFile) {
+    if (!target.isServer())
+        return db::Connection::open(target, db::Credentials{}, createFile);
+    const db::Credentials credentials = db::postgres::toolCredentials(target, [&target] {
+        return QString::fromStdString(
+            readSecretLine(QStringLiteral("Пароль пользователя %1 на сервере: ").arg(target.user)));
+    });
+    return db::Connection::open(target, credentials);
+}
+
+std::unique_ptr<db::Connection> openRegistry(const db::Target& target) {
+    // The embedded engine registers the registry's functions on every connection it opens; a
+    // server keeps them in the database since it was created or last upgraded.
+    return openDatabase(target, false);
+}
 
 QString readNewPassword() {
     const std::string first = readSecretLine(QStringLiteral("Пароль: "));
@@ -102,6 +110,16 @@ QString optionValue(QStringList& args, const QString& name) {
     const QString value = args.at(i + 1);
     args.remove(i, 2);
     return value;
+}
+
+void expectPositional(const QStringList& args, int count, bool orMore) {
+    for (const QString& a : args)
+        if (a.startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("Неизвестный параметр %1").arg(a));
+    if (args.size() < count)
+        throw UsageError(QStringLiteral("Не хватает аргументов"));
+    if (args.size() > count && !orMore)
+        throw UsageError(QStringLiteral("Лишний аргумент «%1»").arg(args.at(count)));
 }
 
 } // namespace admin

@@ -12,6 +12,11 @@ namespace admin {
 // The DB argument: a postgresql:// address names a server database; anything else is a file.
 db::Target targetOf(const QString& arg);
 
+// Opens the database the argument names; a missing embedded file is created (owner-only) when
+// createFile is set. A server's password comes from PGPASSWORD or else a line of standard input.
+// Throws DbError.
+std::unique_ptr<db::Connection> openDatabase(const db::Target& target, bool createFile = false);
+
 // Opens an existing registry with its functions available. Throws DbError.
 std::unique_ptr<db::Connection> openRegistry(const db::Target& target);
 
@@ -27,5 +32,9 @@ void printResult(const db::ProcResult& result);
 
 // "--name value" options after the positional arguments; a missing value is a usage error.
 QString optionValue(QStringList& args, const QString& name);
+
+// The positional arguments left once the options are taken: exactly `count` of them (at least
+// `count` when `orMore`), and no unknown "--" option among them; otherwise a usage error.
+void expectPositional(const QStringList& args, int count, bool orMore = false);
 
 } // namespace admin

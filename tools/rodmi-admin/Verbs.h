@@ -32,5 +32,6 @@ int sqlVerb(const QStringList& args);
 int upgradeVerb(const QStringList& args);
 int callVerb(const QStringList& args);
 int demoVerb(const QStringList& args);
+int copyVerb(const QStringList& args);
 
 } // namespace admin

@@ -1,0 +1,85 @@
+// The registry's database tool: makes, upgrades, queries, fills and copies a registry database,
+// embedded or on a server.
+#include "Common.h"
+#include "Verbs.h"
+
+#include "db/DbError.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct Verb {
+    const char* name;
+    const char* usage; // the arguments after the verb's name
+    const char* what;
+    int (*run)(const QStringList&);
+};
+
+constexpr Verb verbs[] = {
+    {"create", "БД --login ИМЯ",
+     "новый регистр со справочниками и первым пользователем; пароль читается дважды со стандартного ввода",
+     admin::createVerb},
+    {"sql", "БД ЗАПРОС", "выполнить один запрос; результат в CSV (UTF-8, строка заголовка, даты гггг-мм-дд)",
+     admin::sqlVerb},
+    {"upgrade", "БД", "обновить регистр до текущей версии схемы", admin::upgradeVerb},
+    {"call", "БД ИМЯ [АРГУМЕНТ...]",
+     "вызвать процедуру или функцию; даты дд.мм.гггг или гггг-мм-дд; результат в CSV и строка RETURN_VALUE=N",
+     admin::callVerb},
+    {"copy", "ИЗ В [--login ИМЯ]",
+     "скопировать весь регистр в пустую базу данных (встроенную или на сервере)", admin::copyVerb},
+    {"demo", "БД --persons N [--seed S]", "заполнить регистр правдоподобными вымышленными данными",
+     admin::demoVerb},
+};
+
+QString usageLine(const Verb& v) {
+    return QStringLiteral("  rodmi-admin %1 %2\n      %3")
+        .arg(QLatin1String(v.name), QString::fromUtf8(v.usage), QString::fromUtf8(v.what));
+}
+
+void printUsage() {
+    admin::err(QStringLiteral("Использование:"));
+    for (const Verb& v : verbs)
+        admin::err(usageLine(v));
+    admin::err(QStringLiteral(
+        "БД: путь к файлу встроенной базы данных или postgresql://пользователь@сервер:порт/rodmi\n"
+        "(пароль сервера берётся из PGPASSWORD или читается со стандартного ввода)"));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        printUsage();
+        return 2;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        printUsage();
+        return 0;
+    }
+    const Verb* verb = nullptr;
+    for (const Verb& v : verbs)
+        if (name == QLatin1String(v.name))
+            verb = &v;
+    if (!verb) {
+        admin::err(QStringLiteral("Неизвестная команда «%1»").arg(name));
+        printUsage();
+        return 2;
+    }
+    try {
+        return verb->run(args);
+    } catch (const admin::UsageError& e) {
+        admin::err(e.why());
+        admin::err(QStringLiteral("Использование:\n") + usageLine(*verb));
+        return 2;
+    } catch (const admin::Refusal& e) {
+        admin::err(e.why());
+        return 1;
+    } catch (const db::DbError& e) {
+        admin::err(e.text());
+        return 1;
+    }
+}
