@@ -1,0 +1,238 @@
+// The demo registry: the same seed makes the same registry, its people look like a polyclinic's,
+// their calendars and next doses follow the registry's own procedures, and the searches and the
+// takeover from the register work on it.
+#include "DemoRegistry.h"
+#include "TestDb.h"
+#include "db/procedures/DateMath.h"
+#include "db/procedures/Procedures.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+const QDate today(2026, 6, 15);
+constexpr int persons = 300;
+
+demo::Summary fill(db::Connection& c, quint64 seed, int n = persons) {
+    demo::Options o;
+    o.persons = n;
+    o.seed = seed;
+    o.today = today;
+    return demo::fillRegistry(c, o);
+}
+
+// The rows of a statement as text, dates in one form whichever engine answered.
+QList<QStringList> rowsOf(db::Connection& c, const QString& sql) {
+    QList<QStringList> rows;
+    QSqlQuery q = c.exec(sql);
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            const QDate d = v.typeId() == QMetaType::QString ? QDate() : db::procedures::toDate(v);
+            row << (v.isNull() ? QStringLiteral("<null>") : d.isValid() ? d.toString(Qt::ISODate) : v.toString());
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QByteArray checksum(db::Connection& c, const QString& sql) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QStringList& row : rowsOf(c, sql))
+        h.addData(row.join(QLatin1Char('|')).toUtf8() + '\n');
+    return h.result().toHex();
+}
+
+const QString peopleSql = QStringLiteral(
+    "SELECT ID, FIO, SEX, SER, NUMBER, COD_SMO, SNILS, DATAR, CITY_CODE, STREET_ID, HOUSE, IND_HOUSE, ROOM, "
+    "PHONE, STATUS, NSDOC, SDOC, NDOC, NKART, DPU, DSU, PRICHINA, V_OBS, GRZ, RAB_ID, UCH_ID, PGR, PEREP "
+    "FROM PEOPLE ORDER BY ID");
+const QString priSql = QStringLiteral(
+    "SELECT ID, INF_ID, PRI_DATE, GRCODE, SERIA, RO, RM, INF_IDNEXT, DATENEXT, RES FROM PRI "
+    "ORDER BY ID, PRI_DATE, INF_ID");
+
+int count(db::Connection& c, const QString& sql) {
+    return c.scalar(sql).toInt();
+}
+
+} // namespace
+
+class TestDemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { REQUIRE_TEST_ENGINE(); }
+
+    void sameSeedSameRegistry() {
+        TestDb a, b, other;
+        fill(a.conn(), 7);
+        fill(b.conn(), 7);
+        fill(other.conn(), 8);
+        QCOMPARE(checksum(a.conn(), peopleSql), checksum(b.conn(), peopleSql));
+        QCOMPARE(checksum(a.conn(), priSql), checksum(b.conn(), priSql));
+        QVERIFY(checksum(a.conn(), peopleSql) != checksum(other.conn(), peopleSql));
+    }
+
+    void looksLikeAPolyclinic() {
+        TestDb t;
+        db::Connection& c = t.conn();
+        const demo::Summary s = fill(c, 3);
+        QCOMPARE(int(s.persons), persons);
+        QCOMPARE(count(c, "SELECT COUNT(*) FROM PEOPLE"), persons);
+
+        // Both sexes, children and adults, each a fair share.
+        const int men = count(c, "SELECT COUNT(*) FROM PEOPLE WHERE SEX = 1");
+        QVERIFY2(men > persons / 4 && men < persons * 3 / 4, qPrintable(QString::number(men)));
+        const QString adultBirth = today.addYears(-18).toString(Qt::ISODate);
+        const int children =
+            count(c, QStringLiteral("SELECT COUNT(*) FROM PEOPLE WHERE DATAR > '%1'").arg(adultBirth));
+        QVERIFY2(children > persons / 10 && children < persons / 2, qPrintable(QString::number(children)));
+
+        // Surnames and patronymics agree with the sex.
+        for (const QStringList& row : rowsOf(c, "SELECT FIO, SEX FROM PEOPLE")) {
+            const QStringList parts = row.at(0).split(QLatin1Char(' '));
+            QCOMPARE(parts.size(), 3);
+            const bool man = row.at(1) == QLatin1String("1");
+            QVERIFY2(parts.at(2).endsWith(man ? QStringLiteral("ИЧ") : QStringLiteral("НА")), qPrintable(row.at(0)));
+            QVERIFY2(!(man && parts.at(0).endsWith(QStringLiteral("ОВА"))), qPrintable(row.at(0)));
+            QVERIFY2(!(!man && parts.at(0).endsWith(QStringLiteral("ОВ"))), qPrintable(row.at(0)));
+        }
+
+        // Every person has a calendar; cards and policies are unique; the sites' houses are lived in.
+        QCOMPARE(count(c, "SELECT COUNT(*) FROM PEOPLE p WHERE NOT EXISTS (SELECT 1 FROM CLD d WHERE d.ID = p.ID)"), 0);
+        QCOMPARE(count(c, "SELECT COUNT(DISTINCT NKART) FROM PEOPLE"), persons);
+        QCOMPARE(count(c, "SELECT COUNT(DISTINCT NUMBER) FROM PEOPLE"), persons);
+        QVERIFY(count(c, "SELECT COUNT(*) FROM PEOPLE WHERE UCH_ID > 0") > persons / 2);
+        QVERIFY(count(c, "SELECT COUNT(*) FROM PEOPLE WHERE DSU IS NOT NULL") > 0);
+        QVERIFY(count(c, "SELECT COUNT(*) FROM PEOPLE WHERE RAB_ID > 0") > 0);
+        QVERIFY(count(c, "SELECT COUNT(*) FROM NEPRIV") > 0);
+        QVERIFY(count(c, "SELECT COUNT(*) FROM SEROL") > 0);
+
+        // Doses given on time, late, and not at all.
+        int onTime = 0, late = 0;
+        for (const QStringList& row : rowsOf(c, "SELECT MIN(d.CAL_DATE), MIN(r.PRI_DATE) FROM CLD d "
+                                                "JOIN PRI r ON r.ID = d.ID AND r.INF_ID = d.INF_ID "
+                                                "GROUP BY d.ID, d.INF_ID")) {
+            const qint64 days = QDate::fromString(row.at(0), Qt::ISODate).daysTo(QDate::fromString(row.at(1), Qt::ISODate));
+            (days > 30 ? late : onTime)++;
+        }
+        QVERIFY2(late > 0 && onTime > late, qPrintable(QStringLiteral("%1 on time, %2 late").arg(onTime).arg(late)));
+        const int missing = count(c, QStringLiteral("SELECT COUNT(*) FROM CLD d WHERE d.CAL_DATE < '%1' AND NOT EXISTS "
+                                                    "(SELECT 1 FROM PRI r WHERE r.ID = d.ID AND r.INF_ID = d.INF_ID)")
+                                         .arg(today.addYears(-1).toString(Qt::ISODate)));
+        QVERIFY(missing > 0);
+
+        // The register: about as large again, about half of it not in the registry.
+        const int entries = count(c, "SELECT COUNT(*) FROM REESTR");
+        QVERIFY2(entries > persons * 8 / 10 && entries < persons * 12 / 10, qPrintable(QString::number(entries)));
+        const int strangers = count(c, "SELECT COUNT(*) FROM REESTR r WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM PEOPLE p WHERE p.NUMBER = r.NUMBER AND p.DATAR = r.DATE)");
+        QVERIFY2(strangers > entries * 4 / 10 && strangers < entries * 6 / 10, qPrintable(QString::number(strangers)));
+    }
+
+    // The calendars and next doses are those the registry's own procedures give.
+    void followsTheProcedures() {
+        TestDb t;
+        db::Connection& c = t.conn();
+        fill(c, 5, 60);
+        db::Procedures procs(c);
+        const auto people = rowsOf(c, "SELECT ID, DATAR, SEX FROM PEOPLE ORDER BY ID");
+        for (int i = 0; i < people.size(); i += 7) {
+            const QString id = people.at(i).at(0);
+            const QString calendar = QStringLiteral("SELECT INF_ID, CAL_DATE FROM CLD WHERE ID = %1 ORDER BY CAL_DATE, INF_ID").arg(id);
+            const auto made = rowsOf(c, calendar);
+            procs.call(QStringLiteral("CRCLD"), QVariantList{id.toInt(), QDate::fromString(people.at(i).at(1), Qt::ISODate), people.at(i).at(2).toInt()});
+            QCOMPARE(rowsOf(c, calendar), made);
+        }
+        const auto doses = rowsOf(c, "SELECT INF_ID, ID, PRI_DATE, INF_IDNEXT, DATENEXT FROM PRI ORDER BY PRI_IDS");
+        QVERIFY(doses.size() > 50);
+        for (int i = 0; i < doses.size(); i += 11) {
+            const auto& d = doses.at(i);
+            const db::ProcResult r = procs.call(
+                QStringLiteral("RETNEXTPRIV"),
+                QVariantList{d.at(0).toInt(), d.at(1).toInt(), QDate::fromString(d.at(2), Qt::ISODate)});
+            QCOMPARE(r.rows.at(0).at(0).toString(), d.at(3));
+            const QDate next = db::procedures::toDate(r.rows.at(0).at(1));
+            QCOMPARE(next.isValid() ? next.toString(Qt::ISODate) : QStringLiteral("<null>"), d.at(4));
+        }
+    }
+
+    void searchesAndTakeoverWork() {
+        TestDb t;
+        db::Connection& c = t.conn();
+        fill(c, 11);
+        db::Procedures procs(c);
+
+        const QStringList someone = rowsOf(c, "SELECT FIO, NUMBER, ID FROM PEOPLE ORDER BY ID").at(40);
+        const QString prefix = someone.at(0).left(4) + QLatin1Char('%');
+        const db::ProcResult byName = procs.call(QStringLiteral("VYBPEOPLE"), QVariantList{prefix.toLower(), QVariant()});
+        QVERIFY(!byName.rows.isEmpty());
+        for (const QVariantList& row : byName.rows)
+            QVERIFY(row.at(0).toString().startsWith(someone.at(0).left(4)));
+        const db::ProcResult byPolicy = procs.call(QStringLiteral("VYBPEOPLE"), QVariantList{QVariant(), someone.at(1).toInt()});
+        QCOMPARE(byPolicy.rows.size(), 1);
+        QCOMPARE(byPolicy.rows.at(0).at(2).toString(), someone.at(2));
+
+        // A register entry of a registry person gives that person; a stranger becomes a new one.
+        const QStringList known = rowsOf(c, "SELECT r.ID, p.ID FROM REESTR r JOIN PEOPLE p ON p.NUMBER = r.NUMBER "
+                                            "AND p.DATAR = r.DATE ORDER BY r.ID").at(0);
+        QCOMPARE(QString::number(procs.call(QStringLiteral("INSFOMS"), QVariantList{known.at(0).toInt()}).returnValue), known.at(1));
+        const QStringList stranger = rowsOf(c, "SELECT r.ID, r.FIO FROM REESTR r WHERE NOT EXISTS (SELECT 1 FROM PEOPLE p "
+                                               "WHERE p.NUMBER = r.NUMBER) ORDER BY r.ID").at(0);
+        const int made = procs.call(QStringLiteral("INSFOMS"), QVariantList{stranger.at(0).toInt()}).returnValue;
+        QVERIFY(made > 0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT FIO FROM PEOPLE WHERE ID = %1").arg(made)).toString(), stranger.at(1));
+        QVERIFY(count(c, QStringLiteral("SELECT COUNT(*) FROM CLD WHERE ID = %1").arg(made)) > 0);
+    }
+
+    // A second demo adds to the first without reusing keys, cards or policies.
+    void addsToAnExistingRegistry() {
+        TestDb t;
+        db::Connection& c = t.conn();
+        fill(c, 1, 100);
+        fill(c, 2, 100);
+        QCOMPARE(count(c, "SELECT COUNT(*) FROM PEOPLE"), 200);
+        QCOMPARE(count(c, "SELECT COUNT(DISTINCT NKART) FROM PEOPLE"), 200);
+        QCOMPARE(count(c, "SELECT COUNT(DISTINCT NUMBER) FROM PEOPLE"), 200);
+        QCOMPARE(count(c, "SELECT COUNT(DISTINCT ID) FROM REESTR"), count(c, "SELECT COUNT(*) FROM REESTR"));
+    }
+
+    void verbArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::newRow("made") << QStringList{"--persons", "20", "--seed", "4", "--date", "01.02.2026"} << 0;
+        QTest::newRow("no count") << QStringList{"--seed", "4"} << 2;
+        QTest::newRow("count not a number") << QStringList{"--persons", "много"} << 2;
+        QTest::newRow("negative count") << QStringList{"--persons", "-5"} << 2;
+        QTest::newRow("bad date") << QStringList{"--persons", "5", "--date", "31.02.2026"} << 2;
+        QTest::newRow("no such file") << QStringList{"missing"} << 1;
+    }
+    void verbArguments() {
+        if (TestDb::onServer())
+            QSKIP("the verb's arguments do not depend on the engine");
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        TestDb t;
+        QStringList all = args;
+        if (args.value(0) == QLatin1String("missing"))
+            all = QStringList{t.dir() + QStringLiteral("/none.rdb"), "--persons", "5"};
+        else
+            all.prepend(t.target().file);
+        all.prepend(QStringLiteral("demo"));
+        QProcess tool;
+        tool.start(QStringLiteral(RODMI_ADMIN), all);
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), code);
+        if (code != 0)
+            QVERIFY(!tool.readAllStandardError().trimmed().isEmpty());
+        QCOMPARE(count(t.conn(), "SELECT COUNT(*) FROM PEOPLE"), code == 0 ? 20 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemo)
+#include "tst_demo.moc"
