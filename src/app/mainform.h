@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -32,18 +33,18 @@ struct CommandSpec {
 };
 
 // A menu of the menu bar: object name, caption, hint, and its commands in order (nullptr stands
-// for a separator).
+// for a separator). The lists own their entries: the tables are static and outlive any brace list.
 struct MenuSpec {
     const char* name;
     const char* text;
     const char* hint;
-    std::initializer_list<const char*> commands;
+    std::vector<const char*> commands;
 };
 
 struct ToolBarSpec {
     const char* name;
     const char* title;
-    std::initializer_list<const char*> commands;
+    std::vector<const char*> commands;
 };
 
 class TfmMain : public QMainWindow {
