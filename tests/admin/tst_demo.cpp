@@ -34,7 +34,9 @@ QList<QStringList> rowsOf(db::Connection& c, const QString& sql) {
         for (int i = 0; i < q.record().count(); ++i) {
             const QVariant v = q.value(i);
             const QDate d = v.typeId() == QMetaType::QString ? QDate() : db::procedures::toDate(v);
-            row << (v.isNull() ? QStringLiteral("<null>") : d.isValid() ? d.toString(Qt::ISODate) : v.toString());
+            row << (v.isNull()    ? QStringLiteral("<null>")
+                    : d.isValid() ? d.toString(Qt::ISODate)
+                                  : v.toString());
         }
         rows << row;
     }
@@ -52,9 +54,9 @@ const QString peopleSql = QStringLiteral(
     "SELECT ID, FIO, SEX, SER, NUMBER, COD_SMO, SNILS, DATAR, CITY_CODE, STREET_ID, HOUSE, IND_HOUSE, ROOM, "
     "PHONE, STATUS, NSDOC, SDOC, NDOC, NKART, DPU, DSU, PRICHINA, V_OBS, GRZ, RAB_ID, UCH_ID, PGR, PEREP "
     "FROM PEOPLE ORDER BY ID");
-const QString priSql = QStringLiteral(
-    "SELECT ID, INF_ID, PRI_DATE, GRCODE, SERIA, RO, RM, INF_IDNEXT, DATENEXT, RES FROM PRI "
-    "ORDER BY ID, PRI_DATE, INF_ID");
+const QString priSql =
+    QStringLiteral("SELECT ID, INF_ID, PRI_DATE, GRCODE, SERIA, RO, RM, INF_IDNEXT, DATENEXT, RES FROM PRI "
+                   "ORDER BY ID, PRI_DATE, INF_ID");
 
 int count(db::Connection& c, const QString& sql) {
     return c.scalar(sql).toInt();
@@ -98,13 +100,17 @@ private slots:
             const QStringList parts = row.at(0).split(QLatin1Char(' '));
             QCOMPARE(parts.size(), 3);
             const bool man = row.at(1) == QLatin1String("1");
-            QVERIFY2(parts.at(2).endsWith(man ? QStringLiteral("ИЧ") : QStringLiteral("НА")), qPrintable(row.at(0)));
+            QVERIFY2(parts.at(2).endsWith(man ? QStringLiteral("ИЧ") : QStringLiteral("НА")),
+                     qPrintable(row.at(0)));
             QVERIFY2(!(man && parts.at(0).endsWith(QStringLiteral("ОВА"))), qPrintable(row.at(0)));
             QVERIFY2(!(!man && parts.at(0).endsWith(QStringLiteral("ОВ"))), qPrintable(row.at(0)));
         }
 
         // Every person has a calendar; cards and policies are unique; the sites' houses are lived in.
-        QCOMPARE(count(c, "SELECT COUNT(*) FROM PEOPLE p WHERE NOT EXISTS (SELECT 1 FROM CLD d WHERE d.ID = p.ID)"), 0);
+        QCOMPARE(
+            count(c,
+                  "SELECT COUNT(*) FROM PEOPLE p WHERE NOT EXISTS (SELECT 1 FROM CLD d WHERE d.ID = p.ID)"),
+            0);
         QCOMPARE(count(c, "SELECT COUNT(DISTINCT NKART) FROM PEOPLE"), persons);
         QCOMPARE(count(c, "SELECT COUNT(DISTINCT NUMBER) FROM PEOPLE"), persons);
         QVERIFY(count(c, "SELECT COUNT(*) FROM PEOPLE WHERE UCH_ID > 0") > persons / 2);
@@ -118,21 +124,27 @@ private slots:
         for (const QStringList& row : rowsOf(c, "SELECT MIN(d.CAL_DATE), MIN(r.PRI_DATE) FROM CLD d "
                                                 "JOIN PRI r ON r.ID = d.ID AND r.INF_ID = d.INF_ID "
                                                 "GROUP BY d.ID, d.INF_ID")) {
-            const qint64 days = QDate::fromString(row.at(0), Qt::ISODate).daysTo(QDate::fromString(row.at(1), Qt::ISODate));
+            const qint64 days =
+                QDate::fromString(row.at(0), Qt::ISODate).daysTo(QDate::fromString(row.at(1), Qt::ISODate));
             (days > 30 ? late : onTime)++;
         }
-        QVERIFY2(late > 0 && onTime > late, qPrintable(QStringLiteral("%1 on time, %2 late").arg(onTime).arg(late)));
-        const int missing = count(c, QStringLiteral("SELECT COUNT(*) FROM CLD d WHERE d.CAL_DATE < '%1' AND NOT EXISTS "
-                                                    "(SELECT 1 FROM PRI r WHERE r.ID = d.ID AND r.INF_ID = d.INF_ID)")
-                                         .arg(today.addYears(-1).toString(Qt::ISODate)));
+        QVERIFY2(late > 0 && onTime > late,
+                 qPrintable(QStringLiteral("%1 on time, %2 late").arg(onTime).arg(late)));
+        const int missing =
+            count(c, QStringLiteral("SELECT COUNT(*) FROM CLD d WHERE d.CAL_DATE < '%1' AND NOT EXISTS "
+                                    "(SELECT 1 FROM PRI r WHERE r.ID = d.ID AND r.INF_ID = d.INF_ID)")
+                         .arg(today.addYears(-1).toString(Qt::ISODate)));
         QVERIFY(missing > 0);
 
         // The register: about as large again, about half of it not in the registry.
         const int entries = count(c, "SELECT COUNT(*) FROM REESTR");
-        QVERIFY2(entries > persons * 8 / 10 && entries < persons * 12 / 10, qPrintable(QString::number(entries)));
-        const int strangers = count(c, "SELECT COUNT(*) FROM REESTR r WHERE NOT EXISTS "
-                                       "(SELECT 1 FROM PEOPLE p WHERE p.NUMBER = r.NUMBER AND p.DATAR = r.DATE)");
-        QVERIFY2(strangers > entries * 4 / 10 && strangers < entries * 6 / 10, qPrintable(QString::number(strangers)));
+        QVERIFY2(entries > persons * 8 / 10 && entries < persons * 12 / 10,
+                 qPrintable(QString::number(entries)));
+        const int strangers =
+            count(c, "SELECT COUNT(*) FROM REESTR r WHERE NOT EXISTS "
+                     "(SELECT 1 FROM PEOPLE p WHERE p.NUMBER = r.NUMBER AND p.DATAR = r.DATE)");
+        QVERIFY2(strangers > entries * 4 / 10 && strangers < entries * 6 / 10,
+                 qPrintable(QString::number(strangers)));
     }
 
     // The calendars and next doses are those the registry's own procedures give.
@@ -144,12 +156,17 @@ private slots:
         const auto people = rowsOf(c, "SELECT ID, DATAR, SEX FROM PEOPLE ORDER BY ID");
         for (int i = 0; i < people.size(); i += 7) {
             const QString id = people.at(i).at(0);
-            const QString calendar = QStringLiteral("SELECT INF_ID, CAL_DATE FROM CLD WHERE ID = %1 ORDER BY CAL_DATE, INF_ID").arg(id);
+            const QString calendar =
+                QStringLiteral("SELECT INF_ID, CAL_DATE FROM CLD WHERE ID = %1 ORDER BY CAL_DATE, INF_ID")
+                    .arg(id);
             const auto made = rowsOf(c, calendar);
-            procs.call(QStringLiteral("CRCLD"), QVariantList{id.toInt(), QDate::fromString(people.at(i).at(1), Qt::ISODate), people.at(i).at(2).toInt()});
+            procs.call(QStringLiteral("CRCLD"),
+                       QVariantList{id.toInt(), QDate::fromString(people.at(i).at(1), Qt::ISODate),
+                                    people.at(i).at(2).toInt()});
             QCOMPARE(rowsOf(c, calendar), made);
         }
-        const auto doses = rowsOf(c, "SELECT INF_ID, ID, PRI_DATE, INF_IDNEXT, DATENEXT FROM PRI ORDER BY PRI_IDS");
+        const auto doses =
+            rowsOf(c, "SELECT INF_ID, ID, PRI_DATE, INF_IDNEXT, DATENEXT FROM PRI ORDER BY PRI_IDS");
         QVERIFY(doses.size() > 50);
         for (int i = 0; i < doses.size(); i += 11) {
             const auto& d = doses.at(i);
@@ -170,23 +187,33 @@ private slots:
 
         const QStringList someone = rowsOf(c, "SELECT FIO, NUMBER, ID FROM PEOPLE ORDER BY ID").at(40);
         const QString prefix = someone.at(0).left(4) + QLatin1Char('%');
-        const db::ProcResult byName = procs.call(QStringLiteral("VYBPEOPLE"), QVariantList{prefix.toLower(), QVariant()});
+        const db::ProcResult byName =
+            procs.call(QStringLiteral("VYBPEOPLE"), QVariantList{prefix.toLower(), QVariant()});
         QVERIFY(!byName.rows.isEmpty());
         for (const QVariantList& row : byName.rows)
             QVERIFY(row.at(0).toString().startsWith(someone.at(0).left(4)));
-        const db::ProcResult byPolicy = procs.call(QStringLiteral("VYBPEOPLE"), QVariantList{QVariant(), someone.at(1).toInt()});
+        const db::ProcResult byPolicy =
+            procs.call(QStringLiteral("VYBPEOPLE"), QVariantList{QVariant(), someone.at(1).toInt()});
         QCOMPARE(byPolicy.rows.size(), 1);
         QCOMPARE(byPolicy.rows.at(0).at(2).toString(), someone.at(2));
 
         // A register entry of a registry person gives that person; a stranger becomes a new one.
-        const QStringList known = rowsOf(c, "SELECT r.ID, p.ID FROM REESTR r JOIN PEOPLE p ON p.NUMBER = r.NUMBER "
-                                            "AND p.DATAR = r.DATE ORDER BY r.ID").at(0);
-        QCOMPARE(QString::number(procs.call(QStringLiteral("INSFOMS"), QVariantList{known.at(0).toInt()}).returnValue), known.at(1));
-        const QStringList stranger = rowsOf(c, "SELECT r.ID, r.FIO FROM REESTR r WHERE NOT EXISTS (SELECT 1 FROM PEOPLE p "
-                                               "WHERE p.NUMBER = r.NUMBER) ORDER BY r.ID").at(0);
-        const int made = procs.call(QStringLiteral("INSFOMS"), QVariantList{stranger.at(0).toInt()}).returnValue;
+        const QStringList known =
+            rowsOf(c, "SELECT r.ID, p.ID FROM REESTR r JOIN PEOPLE p ON p.NUMBER = r.NUMBER "
+                      "AND p.DATAR = r.DATE ORDER BY r.ID")
+                .at(0);
+        QCOMPARE(QString::number(
+                     procs.call(QStringLiteral("INSFOMS"), QVariantList{known.at(0).toInt()}).returnValue),
+                 known.at(1));
+        const QStringList stranger =
+            rowsOf(c, "SELECT r.ID, r.FIO FROM REESTR r WHERE NOT EXISTS (SELECT 1 FROM PEOPLE p "
+                      "WHERE p.NUMBER = r.NUMBER) ORDER BY r.ID")
+                .at(0);
+        const int made =
+            procs.call(QStringLiteral("INSFOMS"), QVariantList{stranger.at(0).toInt()}).returnValue;
         QVERIFY(made > 0);
-        QCOMPARE(c.scalar(QStringLiteral("SELECT FIO FROM PEOPLE WHERE ID = %1").arg(made)).toString(), stranger.at(1));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT FIO FROM PEOPLE WHERE ID = %1").arg(made)).toString(),
+                 stranger.at(1));
         QVERIFY(count(c, QStringLiteral("SELECT COUNT(*) FROM CLD WHERE ID = %1").arg(made)) > 0);
     }
 

@@ -1,0 +1,48 @@
+// Loading many rows of one table quickly, so that a million persons load in minutes. On the
+// embedded file each row goes straight to the engine through one prepared statement; on a server
+// rows are gathered and sent many at a time by one prepared multi-row insert.
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace demo {
+
+class BulkInsert {
+public:
+    BulkInsert(db::Connection& c, const QString& table, const QStringList& columns);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert&) = delete;
+    BulkInsert& operator=(const BulkInsert&) = delete;
+
+    // One row, its values in column order; dates as QDate. Throws DbError when a write fails.
+    void add(const QVariantList& values);
+    // Sends what is gathered. Must be called before the transaction commits.
+    void flush();
+    qint64 rows() const { return m_rows; }
+
+private:
+    QString statement(int rowCount) const;
+    void send(QSqlQuery& q, int rowCount);
+    void addDirect(const QVariantList& values);
+    [[noreturn]] void failDirect();
+
+    db::Connection& m_c;
+    QString m_table;
+    QStringList m_columns;
+    int m_batch;
+    QVariantList m_pending;
+    std::optional<QSqlQuery> m_full;
+    sqlite3* m_handle = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    qint64 m_rows = 0;
+};
+
+} // namespace demo

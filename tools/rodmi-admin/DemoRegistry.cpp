@@ -1,0 +1,553 @@
+#include "DemoRegistry.h"
+
+#include "DemoBulk.h"
+#include "DemoNames.h"
+#include "DemoRandom.h"
+#include "DemoReference.h"
+#include "db/procedures/DateMath.h"
+#include "db/refdata/Keys.h"
+#include "db/refdata/Rows.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+using db::procedures::DueProcedure;
+using db::procedures::PersonFacts;
+
+QVariant none() {
+    return QVariant(QMetaType(QMetaType::Int));
+}
+QVariant noText() {
+    return QVariant(QMetaType(QMetaType::QString));
+}
+QVariant noDate() {
+    return QVariant(QMetaType(QMetaType::QDate));
+}
+
+// Ages in five-year bands, shares of a town polyclinic's attached population.
+const double ageBands[] = {6.0, 6.5, 6.0, 5.0, 5.0, 6.5, 8.0, 8.0, 7.5, 7.0,
+                           6.0, 6.5, 7.0, 6.0, 4.5, 2.5, 2.0, 1.0, 0.4};
+
+// The first vaccinations the registry saw as they were given; earlier ones were copied from old
+// cards, and only some of them.
+const QDate registryStart(2005, 1, 1);
+
+// Policy numbers: nine digits, all different, spread over the range by a fixed odd multiplier.
+int policyNumber(qint64 serial) {
+    return int(100000000 + (serial * 387420489LL) % 900000000LL);
+}
+
+// The personal account number with its check digits.
+QString snils(Random& rnd) {
+    int d[9];
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) {
+        d[i] = rnd.below(10);
+        sum += d[i] * (9 - i);
+    }
+    int check = sum % 101;
+    if (check == 100)
+        check = 0;
+    return QStringLiteral("%1%2%3-%4%5%6-%7%8%9 %10")
+        .arg(d[0])
+        .arg(d[1])
+        .arg(d[2])
+        .arg(d[3])
+        .arg(d[4])
+        .arg(d[5])
+        .arg(d[6])
+        .arg(d[7])
+        .arg(d[8])
+        .arg(check, 2, 10, QLatin1Char('0'));
+}
+
+QDate between(Random& rnd, const QDate& from, const QDate& to) {
+    if (to <= from)
+        return from;
+    return from.addDays(rnd.below(int(from.daysTo(to)) + 1));
+}
+
+// Where a person lives.
+struct Address {
+    QString cityCode;
+    int street = 0; // 0: none
+    QString streetCode;
+    int house = 0;
+    QString letter;
+    int room = 0;
+    int site = 0;
+};
+
+// One generated person, as far as the register and the other tables need him.
+struct Person {
+    int id = 0;
+    PersonName name;
+    int sex = 1;
+    QDate birth;
+    int years = 0;
+    QDate registered;
+    QDate left; // invalid while on the register
+    int policy = 0;
+    QString snils;
+    int insurer = 0;
+    Address address;
+    QString phone;
+    int status = 0;
+    int docSeries = 0;
+    QString docLetters;
+    int docNumber = 0;
+};
+
+int fullYears(const QDate& birth, const QDate& on) {
+    int y = on.year() - birth.year();
+    if (on.month() < birth.month() || (on.month() == birth.month() && on.day() < birth.day()))
+        --y;
+    return y;
+}
+
+QVariant orNull(int v) {
+    return v == 0 ? none() : QVariant(v);
+}
+QVariant orNull(const QString& s) {
+    return s.isEmpty() ? noText() : QVariant(s);
+}
+QVariant orNull(const QDate& d) {
+    return d.isValid() ? QVariant(d) : noDate();
+}
+
+class Generator {
+public:
+    Generator(db::Connection& c, const Options& o)
+        : m_c(c), m_o(o), m_rnd(o.seed), m_ref(Reference::load(c)),
+          m_today(o.today.isValid() ? o.today : QDate::currentDate()) {}
+
+    Summary run();
+
+private:
+    int ageInDays();
+    Address address();
+    Person basics(qint64 serial);
+    Person person(int id, int card, qint64 serial);
+    void vaccinations(const Person& p, const QList<DueProcedure>& due);
+    void registerEntry(const Person& p, int entryId);
+    QVariant code(int book, int wanted) const { return m_ref.code(book, wanted); }
+    void say(const QString& line) {
+        if (m_o.progress)
+            m_o.progress(line);
+    }
+
+    db::Connection& m_c;
+    const Options& m_o;
+    Random m_rnd;
+    Reference m_ref;
+    QDate m_today;
+    QList<double> m_ageWeights{std::begin(ageBands), std::end(ageBands)};
+    std::unique_ptr<BulkInsert> m_people, m_cld, m_pri, m_nepriv, m_serol, m_grisk, m_reestr;
+    Summary m_sum;
+};
+
+int Generator::ageInDays() {
+    const int band = m_rnd.weighted(m_ageWeights);
+    return band * 5 * 365 + m_rnd.below(5 * 365 + 1);
+}
+
+Address Generator::address() {
+    Address a;
+    const double where = m_rnd.unit();
+    if (where < 0.78 && !m_ref.siteHouses.isEmpty()) {
+        const SiteHouse& h = m_ref.siteHouses.at(m_rnd.below(int(m_ref.siteHouses.size())));
+        a.street = h.street;
+        a.streetCode = h.streetCode;
+        a.house = h.number;
+        a.letter = h.letter;
+        a.site = h.site;
+    } else if (where < 0.84 && !m_ref.siteSettlements.isEmpty()) {
+        const SiteSettlement& s = m_rnd.pick(m_ref.siteSettlements);
+        a.cityCode = s.cityCode;
+        a.house = m_rnd.between(1, 40);
+        a.site = s.site;
+        return a; // private houses: no flats
+    } else {
+        const QList<StreetRef>& streets =
+            where < 0.94 && !m_ref.cityStreets.isEmpty() ? m_ref.cityStreets : m_ref.otherStreets;
+        if (streets.isEmpty())
+            return a;
+        const StreetRef& s = m_rnd.pick(streets);
+        a.street = s.id;
+        a.streetCode = s.code;
+        a.house = m_rnd.between(1, 180);
+        if (m_rnd.chance(0.08))
+            a.letter = QStringList{"А", "Б", "В"}.at(m_rnd.below(3));
+    }
+    a.cityCode = a.streetCode.left(11);
+    if (m_rnd.chance(0.88))
+        a.room = m_rnd.between(1, 320);
+    return a;
+}
+
+// Name, birth, policy, address and papers: what the registry and the register both know.
+Person Generator::basics(qint64 serial) {
+    Person p;
+    p.sex = m_rnd.chance(0.46) ? 1 : 0;
+    const int ageDays = ageInDays();
+    p.birth = m_today.addDays(-ageDays);
+    p.years = fullYears(p.birth, m_today);
+    p.name = randomName(m_rnd, p.sex);
+    p.policy = policyNumber(serial);
+    if (!m_ref.insurers.isEmpty())
+        p.insurer = m_ref.insurers.at(m_rnd.skewed(int(m_ref.insurers.size())));
+    if (m_rnd.chance(p.years >= 14 ? 0.93 : 0.75))
+        p.snils = snils(m_rnd);
+    p.address = address();
+    const double phone = m_rnd.unit();
+    if (phone < 0.6)
+        p.phone = QStringLiteral("9%1").arg(m_rnd.between(100000000, 999999999));
+    else if (phone < 0.8)
+        p.phone = QString::number(m_rnd.between(2000000, 7999999));
+    if (p.years >= 14) {
+        // A passport: region and year of issue as the series, six digits as the number.
+        p.docSeries = 7500 + (p.birth.year() + 14 + m_rnd.below(7)) % 100;
+        p.docNumber = m_rnd.between(100000, 999999);
+    } else {
+        // A birth certificate: "III-ИВ".
+        p.docSeries = m_rnd.between(1, 4);
+        p.docLetters = QStringList{"ИВ", "АИ", "ВС", "ХМ", "КУ"}.at(m_rnd.below(5));
+        p.docNumber = m_rnd.between(100000, 999999);
+    }
+    const bool retired = p.years >= (p.sex == 1 ? 65 : 60);
+    p.status = p.years < 18 ? (p.years >= 7 ? 4 : 7) : retired ? 3 : (m_rnd.chance(0.8) ? 1 : 2);
+    return p;
+}
+
+Person Generator::person(int id, int card, qint64 serial) {
+    Person p = basics(serial);
+    p.id = id;
+    const int y = p.years;
+
+    // Registration: babies soon after birth, the others at some time since the nineties.
+    if (y == 0)
+        p.registered = std::min(m_today, p.birth.addDays(m_rnd.below(21)));
+    else
+        p.registered = between(m_rnd, std::max(p.birth, QDate(1995, 1, 1)), m_today);
+    QVariant leaving = none();
+    if (m_rnd.chance(0.04)) {
+        p.left = between(m_rnd, p.registered, m_today);
+        leaving = m_ref.anyCode(book::Leaving, m_rnd.below(64));
+    }
+
+    // Work place or children's institution, its inner group, and the social status they give.
+    QVariant work = 0, group = none();
+    bool medical = false, plant = false;
+    auto placeOf = [&](int orgType) -> QVariant {
+        const QList<int> places = m_ref.workPlaces.value(orgType);
+        return places.isEmpty() ? QVariant(0) : QVariant(m_rnd.pick(places));
+    };
+    if (y >= 1 && y <= 6) {
+        if (m_rnd.chance(0.75)) {
+            work = placeOf(db::refdata::orgtype::Kindergarten);
+            group = code(book::InstitutionGroup, y <= 2 ? 1 : y - 1);
+            p.status = 6;
+        }
+    } else if (y >= 7 && y <= 17) {
+        if (m_rnd.chance(0.95)) {
+            work = placeOf(db::refdata::orgtype::School);
+            group = code(book::InstitutionGroup, 5 + std::clamp(y - 6, 1, 11));
+        }
+    } else if (p.status == 1) {
+        if (y <= 23 && m_rnd.chance(0.4)) {
+            work = placeOf(db::refdata::orgtype::University);
+            p.status = 5;
+        } else if (m_rnd.chance(0.3)) {
+            medical = m_rnd.chance(0.15);
+            plant = !medical;
+            work = placeOf(medical ? db::refdata::orgtype::Polyclinic : db::refdata::orgtype::Enterprise);
+        }
+    }
+    if (y >= 18 && p.status != 3 && m_rnd.chance(0.03))
+        p.status = 8;
+    int service = 1;
+    if (plant && m_ref.workshopSite > 0 && m_rnd.chance(0.3)) {
+        p.address.site = m_ref.workshopSite;
+        service = 2;
+    } else {
+        service = QList<int>{1, 3, 4, 5}.at(m_rnd.weighted({85, 9, 5, 1}));
+    }
+    const int health = 1 + (y < 18 ? m_rnd.weighted({35, 45, 15, 4, 1}) : m_rnd.weighted({20, 40, 34, 5, 1}));
+
+    // Risk groups that the calendar's planning conditions look at.
+    PersonFacts facts;
+    facts.birth = p.birth;
+    facts.sex = p.sex;
+    facts.socialStatus = p.status;
+    facts.healthGroup = health;
+    auto risk = [&](int groupCode, double share) {
+        if (m_rnd.chance(share) && m_ref.codes.value(book::RiskGroup).contains(groupCode))
+            facts.riskGroups.insert(groupCode);
+    };
+    if (y < 18) {
+        risk(1, 0.02); // mothers carrying HBsAg
+        risk(2, 0.03); // haemophilus risk
+        if (y < 3)
+            risk(9, 0.05); // premature
+    } else {
+        if (medical)
+            risk(3, 1.0);
+        risk(5, 0.06); // chronic illness
+        if (y >= 60)
+            risk(6, 0.35);
+    }
+    QList<int> groups(facts.riskGroups.cbegin(), facts.riskGroups.cend());
+    std::sort(groups.begin(), groups.end());
+    for (int g : groups)
+        m_grisk->add({p.id, g});
+
+    const Address& a = p.address;
+    const bool certificate = y < 18 && m_rnd.chance(0.8);
+    m_people->add({p.id,
+                   p.name.full(),
+                   p.sex,
+                   QStringLiteral("ЧБ"),
+                   p.policy,
+                   orNull(p.insurer),
+                   orNull(p.snils),
+                   p.birth,
+                   orNull(a.cityCode),
+                   orNull(a.street),
+                   orNull(a.house),
+                   orNull(a.letter),
+                   orNull(a.room),
+                   noText(),
+                   orNull(p.phone),
+                   m_ref.ownerOrg,
+                   code(book::Status, p.status),
+                   p.docSeries,
+                   orNull(p.docLetters),
+                   p.docNumber,
+                   card,
+                   p.registered,
+                   orNull(p.left),
+                   leaving,
+                   code(book::Service, service),
+                   code(book::HealthGroup, health),
+                   work,
+                   a.site,
+                   group,
+                   certificate ? QVariant(QStringLiteral("ЧЛБ")) : noText(),
+                   certificate ? QVariant(m_rnd.between(100000, 999999)) : none(),
+                   m_rnd.chance(0.92) ? 1 : 0});
+
+    const QList<DueProcedure> due = m_ref.calendar.calendarFor(facts);
+    for (const DueProcedure& d : due)
+        m_cld->add({p.id, d.infId, d.date});
+    vaccinations(p, due);
+
+    if (y >= 1 && m_rnd.chance(0.03) && !m_ref.serologySeries.isEmpty()) {
+        const QDate from = std::max(p.registered, p.birth.addYears(1));
+        const QDate to = p.left.isValid() ? std::min(p.left, m_today) : m_today;
+        m_serol->add({p.id, m_rnd.pick(m_ref.serologySeries), between(m_rnd, from, to), none()});
+    }
+    return p;
+}
+
+void Generator::vaccinations(const Person& p, const QList<DueProcedure>& due) {
+    const QDate cutoff = p.left.isValid() ? std::min(p.left, m_today) : m_today;
+    QHash<int, QDate> planned; // the next doses that earlier doses set
+    QSet<int> dropped;         // nosologies the person stopped following
+    DueProcedure firstMissed;
+    auto missed = [&](const DueProcedure& d, int nosology) {
+        if (firstMissed.infId == 0)
+            firstMissed = d;
+        if (m_rnd.chance(0.5))
+            dropped.insert(nosology);
+    };
+    for (const DueProcedure& d : due) {
+        QDate date = d.date;
+        const auto late = planned.constFind(d.infId);
+        if (late != planned.cend() && late.value() > date)
+            date = late.value();
+        if (date > cutoff)
+            continue;
+        const int nosology = m_ref.nosologyOf.value(d.infId);
+        QDate given;
+        if (date < p.registered || date < registryStart) {
+            // Copied from an older card, where there was one.
+            if (!m_rnd.chance(date < registryStart ? 0.3 : 0.6))
+                continue;
+            given = date.addDays(m_rnd.below(15));
+        } else if (dropped.contains(nosology) && m_rnd.chance(0.7)) {
+            continue;
+        } else {
+            const double r = m_rnd.unit();
+            if (r < 0.74) {
+                given = date.addDays(m_rnd.below(11));
+            } else if (r < 0.90) {
+                given = date.addDays(m_rnd.between(31, 300));
+            } else {
+                missed({d.infId, date}, nosology);
+                continue;
+            }
+        }
+        if (given > cutoff) {
+            missed({d.infId, date}, nosology);
+            continue;
+        }
+        const db::procedures::NextDose next =
+            db::procedures::nextAfter(m_ref.calendar, d.infId, given, p.birth);
+        if (next.infId != 0)
+            planned.insert(next.infId, next.date);
+        const QList<VaccineRef> vaccines = m_ref.vaccines.value(d.infId);
+        const VaccineRef v = vaccines.isEmpty() ? VaccineRef{0, none()} : m_rnd.pick(vaccines);
+        QVariant result = none();
+        if (nosology == db::refdata::inf::Tuberculosis)
+            result = code(book::BcgResult, 1 + m_rnd.weighted({5, 15, 50, 25, 5}));
+        else if (nosology == db::refdata::inf::Mantoux)
+            result = code(book::MantouxResult, 1 + m_rnd.weighted({60, 20, 12, 6, 2}));
+        m_pri->add({d.infId, p.id, given, orNull(v.type), v.dose,
+                    QStringLiteral("%1%2-%3")
+                        .arg(QStringList{"А", "Б", "К", "М", "Н", "Р"}.at(m_rnd.below(6)))
+                        .arg(m_rnd.between(100, 999))
+                        .arg(given.year() % 100, 2, 10, QLatin1Char('0')),
+                    QString::number(m_rnd.between(1000, 99999)), 0, m_rnd.chance(0.01) ? 1 : 0,
+                    code(book::ReactionGeneral, 1 + m_rnd.weighted({90, 8, 2})),
+                    code(book::ReactionLocal, 1 + m_rnd.weighted({88, 9, 3})), next.infId, orNull(next.date),
+                    result, 0});
+    }
+
+    // Some of the doses not given are explained: an illness, a contraindication, a refusal.
+    if (firstMissed.infId != 0 && m_rnd.chance(0.3) && !m_ref.exemptionReasons.isEmpty()) {
+        const int kind = 1 + m_rnd.weighted({60, 10, 25, 5});
+        const QDate from = firstMissed.date;
+        m_nepriv->add({p.id, m_ref.nosologyOf.value(firstMissed.infId, firstMissed.infId),
+                       code(book::ExemptionKind, kind), m_rnd.pick(m_ref.exemptionReasons), from,
+                       kind == 1 ? QVariant(from.addMonths(m_rnd.between(1, 6))) : noDate()});
+    }
+}
+
+// The fund's entry for a person: the name in three parts, the fund's sex codes (2 for women)
+// and the address as the fund writes it.
+void Generator::registerEntry(const Person& p, int entryId) {
+    const Address& a = p.address;
+    QStringList where{m_ref.cityName.value(a.cityCode)};
+    if (a.street != 0)
+        where << m_ref.streetName.value(a.street);
+    if (a.house != 0)
+        where << QStringLiteral("Д.%1%2").arg(a.house).arg(a.letter);
+    if (a.room != 0)
+        where << QStringLiteral("КВ.%1").arg(a.room);
+    QString digits = p.snils;
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
+    const QString index = m_ref.cityIndex.value(a.cityCode);
+    m_reestr->add({QStringLiteral("ЧБ"),
+                   p.policy,
+                   p.name.family,
+                   p.name.given,
+                   p.name.patronymic,
+                   p.birth,
+                   p.sex == 1 ? 1 : 2,
+                   orNull(p.status),
+                   QVariant(QMetaType(QMetaType::Double)),
+                   index.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(index.toDouble()),
+                   where.join(QStringLiteral(", ")).left(70),
+                   orNull(a.streetCode.isEmpty() ? a.cityCode : a.streetCode),
+                   orNull(a.house),
+                   orNull(a.letter),
+                   orNull(a.room),
+                   noText(),
+                   p.phone.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(p.phone.toDouble()),
+                   p.docSeries,
+                   orNull(p.docLetters),
+                   double(p.docNumber),
+                   orNull(p.insurer),
+                   orNull(digits),
+                   entryId,
+                   p.status == 3 ? QVariant(QStringLiteral("П")) : noText(),
+                   0,
+                   QStringLiteral("001"),
+                   p.name.full(),
+                   orNull(a.street)});
+}
+
+Summary Generator::run() {
+    QElapsedTimer clock;
+    clock.start();
+    db::Transaction tx(m_c);
+
+    const int firstId = m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PEOPLE")).toInt() + 1;
+    const int firstCard =
+        m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(NKART), 0) FROM PEOPLE")).toInt() + 1;
+    const int firstEntry = m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM REESTR")).toInt() + 1;
+
+    m_people = std::make_unique<BulkInsert>(
+        m_c, QStringLiteral("PEOPLE"),
+        QStringList{"ID",    "FIO",       "SEX",       "SER",   "NUMBER",    "COD_SMO", "SNILS",
+                    "DATAR", "CITY_CODE", "STREET_ID", "HOUSE", "IND_HOUSE", "ROOM",    "IND_ROOM",
+                    "PHONE", "ORG_ID",    "STATUS",    "NSDOC", "SDOC",      "NDOC",    "NKART",
+                    "DPU",   "DSU",       "PRICHINA",  "V_OBS", "GRZ",       "RAB_ID",  "UCH_ID",
+                    "PGR",   "SERTSER",   "SERTNUM",   "PEREP"});
+    m_cld = std::make_unique<BulkInsert>(m_c, QStringLiteral("CLD"), QStringList{"ID", "INF_ID", "CAL_DATE"});
+    m_pri = std::make_unique<BulkInsert>(m_c, QStringLiteral("PRI"),
+                                         QStringList{"INF_ID", "ID", "PRI_DATE", "GRCODE", "DOZA", "SERIA",
+                                                     "CONTRNUM", "EPID", "EKSTR", "RO", "RM", "INF_IDNEXT",
+                                                     "DATENEXT", "RES", "NP"});
+    m_nepriv =
+        std::make_unique<BulkInsert>(m_c, QStringLiteral("NEPRIV"),
+                                     QStringList{"ID", "INF_ID", "TOTV_CODE", "OTV_CODE", "OTVD1", "OTVD2"});
+    m_serol = std::make_unique<BulkInsert>(m_c, QStringLiteral("SEROL"),
+                                           QStringList{"ID", "SER_CODE", "SEROL_DATE", "VT_CODE"});
+    m_grisk = std::make_unique<BulkInsert>(m_c, QStringLiteral("GRISK"), QStringList{"ID", "GRR_CODE"});
+    m_reestr = std::make_unique<BulkInsert>(
+        m_c, QStringLiteral("REESTR"),
+        QStringList{"SERIES",   "NUMBER",   "FAMILY",    "NAME",    "FATHER",     "DATE",  "SEX",
+                    "STATUS",   "OFFICE",   "INDEXPOST", "ADDRESS", "CITYSTREET", "HOUSE", "IND_HOUSE",
+                    "ROOM",     "IND_ROOM", "TELEPHONE", "NSDOC",   "SDOC",       "NDOC",  "COD_SMO",
+                    "PERS_NUM", "ID",       "PENS",      "DELETED", "NREESTR",    "FIO",   "ID_STREET"});
+
+    // Policy serials: the registry's persons first, then the register's own people, so that no
+    // two persons share a policy number.
+    const qint64 serialBase = firstId + firstEntry;
+    const int step = std::max(1, m_o.persons / 20);
+    int entry = firstEntry;
+    for (int i = 0; i < m_o.persons; ++i) {
+        // The register lists about half of the registry's persons, and as many people the
+        // registry does not hold; entries are written as their persons are made.
+        const Person p = person(firstId + i, firstCard + i, serialBase + i);
+        if (m_rnd.chance(0.5))
+            registerEntry(p, entry++);
+        if (m_rnd.chance(0.5))
+            registerEntry(basics(serialBase + m_o.persons + i), entry++);
+        if ((i + 1) % step == 0 || i + 1 == m_o.persons)
+            say(QStringLiteral("Пациентов: %1 из %2, %3 с")
+                    .arg(i + 1)
+                    .arg(m_o.persons)
+                    .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    }
+    for (BulkInsert* b : {m_people.get(), m_cld.get(), m_pri.get(), m_nepriv.get(), m_serol.get(),
+                          m_grisk.get(), m_reestr.get()})
+        b->flush();
+    db::refdata::syncIdentities(m_c, {{"PEOPLE", "ID"}});
+    tx.commit();
+
+    m_sum.persons = m_people->rows();
+    m_sum.calendarRows = m_cld->rows();
+    m_sum.vaccinations = m_pri->rows();
+    m_sum.exemptions = m_nepriv->rows();
+    m_sum.serology = m_serol->rows();
+    m_sum.riskGroups = m_grisk->rows();
+    m_sum.registerEntries = m_reestr->rows();
+    return m_sum;
+}
+
+} // namespace
+
+Summary fillRegistry(db::Connection& c, const Options& options) {
+    if (options.persons < 0)
+        throw db::DbError(QStringLiteral("Число пациентов не может быть отрицательным"));
+    Generator g(c, options);
+    return g.run();
+}
+
+} // namespace demo
