@@ -1,0 +1,157 @@
+// What every list window shares: a modal window over one list dataset shown in the grouping grid,
+// with the menu, tool bars and status bar, the commands (navigation, insert, delete, edit, post,
+// cancel, refresh, view, print, search, filter, expand and collapse, exit, and the selection
+// command of a chooser), their enabling by the dataset's state, the window's own keys (seen
+// before its controls), the delete confirmation and the record dialog. TfmDBsing,
+// TfmDBsingleDev and TfmDB choose which commands they show and how their keys go.
+#pragma once
+
+#include "data/TdmS.h"
+#include "forms/Commands.h"
+#include "forms/GridColumn.h"
+#include "forms/RecordDialog.h"
+#include "forms/RecordField.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QKeySequence>
+#include <QMap>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QStatusBar;
+class QVBoxLayout;
+class QHBoxLayout;
+class QKeyEvent;
+
+namespace forms {
+
+class Ui;
+class GroupGrid;
+class ListPrint;
+
+class ListWindow : public QDialog {
+    Q_OBJECT
+public:
+    ListWindow(data::TdmS& dm, Ui& ui, QWidget* parent = nullptr);
+    ~ListWindow() override;
+
+    data::TdmS& dm() const { return m_dm; }
+    Ui& ui() const { return m_ui; }
+
+    // ---- what a concrete window names -------------------------------------------------------
+    // The list dataset (the grid's data, which the navigator and every command use) and the
+    // grid's columns (every field when none are given).
+    void setListDataset(data::Dataset& dataset, const GridColumns& columns = {});
+    data::Dataset* listDataset() const { return m_ds; }
+    GroupGrid& grid() const { return *m_grid; }
+    void setKeyField(const QString& field) { m_keyField = field; }
+    QString keyField() const { return m_keyField; }
+    void setRecordFields(const RecordFields& fields) { m_fields = fields; }
+    const RecordFields& recordFields() const { return m_fields; }
+    // The title of a printed list (the window's caption when none is set).
+    void setPrintTitle(const QString& title) { m_printTitle = title; }
+    QString printTitle() const;
+
+    // ---- commands ---------------------------------------------------------------------------
+    QAction* command(const QString& name) const; // by objectName; nullptr when there is none
+    // A command of the window's own, placed at the end of `menu` (created when missing).
+    QAction* addCommand(const QString& name, const QString& caption, const QString& menuTitle,
+                        std::function<void()> run, const QKeySequence& shown = {});
+    // Replaces what a command does; only the handler runs. Errors it throws are shown.
+    void setHandler(const QString& name, std::function<void()> run);
+    // Runs a command as the menu would: only when it is enabled. Returns whether it ran.
+    bool run(const QString& name);
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QMenu* menu(const QString& title);       // created when missing; objectName is the title
+    QToolBar* toolBar(const QString& title); // created when missing
+    QStatusBar* statusBar() const { return m_status; }
+    // Places existing commands (by name) at the end of a menu or tool bar.
+    void place(const QString& menuTitle, const QStringList& names);
+    void placeOnBar(const QString& barTitle, const QStringList& names);
+
+    // The command a double click on a data row runs (none when empty).
+    void setDoubleClickCommand(const QString& name) { m_doubleClick = name; }
+
+    // Keys the window handles before its controls: `key` with exactly `modifiers` held.
+    void bindKey(int key, Qt::KeyboardModifiers modifiers, const QString& commandName);
+    void unbindKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // ---- selection mode ---------------------------------------------------------------------
+    // Adds the selection command `VybBtn` to "&1 - Файл" and the "Файл" tool bar, disabled; `write`
+    // puts the choice into the caller's data, after which the window closes.
+    QAction* addChooseCommand(const QString& caption, std::function<void()> write);
+    // A caller that wants a choice enables the command before showing the window.
+    void enableChoose(bool enabled = true);
+    bool chooseEnabled() const { return m_chooseEnabled; }
+
+    // ---- the record dialog ------------------------------------------------------------------
+    // Shows the record dialog over the list dataset's current record; returns the dialog's result.
+    int showRecordDialog(const QString& caption, RecordDialog::Mode mode = RecordDialog::Mode::Edit);
+    QString lastRecordCaption() const { return m_lastRecordCaption; }
+
+    // Runs `work`, showing a refusal's text or the server's error through the Ui; false on error.
+    bool guarded(const std::function<void()>& work);
+    // Enables every command by the list dataset's state.
+    void updateCommands();
+
+protected:
+    // The base's actions of the standard commands; a handler set for a command replaces them.
+    virtual void doInsert();
+    virtual void doEdit();
+    virtual void doView();
+    virtual void doDelete();
+    virtual void doPrint();
+    virtual void doLocate();
+    virtual void doIncrementalSearch();
+    virtual void doFilter();
+    // Asked before a delete; only an explicit yes deletes.
+    virtual bool confirmDeletion();
+    // A key the window sees before its controls; true when it handled it.
+    virtual bool windowKey(QKeyEvent* event);
+
+    // Creates every standard command (not yet placed in menus or tool bars).
+    void createStandardCommands();
+    QVBoxLayout* mainLayout() const { return m_layout; }
+    // The layout above the grid, where a window puts its search panel.
+    QVBoxLayout* topArea() const { return m_top; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* makeCommand(const QString& name, const QString& caption, std::function<void()> baseAction,
+                         const QKeySequence& shown = {});
+    void trigger(const QString& name);
+    bool hasHandler(const QString& name) const { return m_handlers.contains(name); }
+
+    data::TdmS& m_dm;
+    Ui& m_ui;
+    QPointer<data::Dataset> m_ds;
+    QVBoxLayout* m_layout;
+    QVBoxLayout* m_top;
+    QMenuBar* m_menuBar;
+    QHBoxLayout* m_bars;
+    QStatusBar* m_status;
+    GroupGrid* m_grid;
+    QString m_keyField;
+    RecordFields m_fields;
+    QString m_printTitle;
+    QString m_lastRecordCaption;
+    QHash<QString, QAction*> m_commands;
+    QHash<QString, std::function<void()>> m_baseActions;
+    QHash<QString, std::function<void()>> m_handlers;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QString, QToolBar*> m_toolBars;
+    QHash<int, QString> m_keys; // key combination -> command
+    std::function<void()> m_choose;
+    QString m_doubleClick;
+    QMap<QString, QString> m_filter; // the filter dialog's last conditions, by field
+    bool m_chooseEnabled = false;
+    bool m_running = false;
+};
+
+} // namespace forms

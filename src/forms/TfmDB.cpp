@@ -1,0 +1,46 @@
+#include "forms/TfmDB.h"
+
+#include "forms/GroupGrid.h"
+
+#include <QAction>
+#include <QStatusBar>
+
+namespace forms {
+
+TfmDB::TfmDB(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, parent) {
+    setObjectName(QStringLiteral("TfmDB"));
+    using namespace commands;
+    const auto s = [](const char* n) {
+        return QString::fromUtf8(n);
+    };
+    command(s(Filter))->setText(QStringLiteral("&2 - Фильтр"));
+    place(s(menus::File), {s(Print), s(Save), s(Exit)});
+    place(s(menus::Navigator), {s(First), s(Prior), s(Next), s(Last)});
+    place(s(menus::Editing), {s(Insert), s(Delete), s(Edit), s(Post), s(Cancel), s(Refresh)});
+    place(s(menus::Search), {s(Locate), s(Filter)});
+    place(s(menus::View), {s(ExpandAll), s(CollapseAll)});
+    placeOnBar(s(toolbars::Navigator), {s(First),
+                                        s(Prior),
+                                        s(Next),
+                                        s(Last),
+                                        {},
+                                        s(Insert),
+                                        s(Delete),
+                                        s(Edit),
+                                        {},
+                                        s(Post),
+                                        s(Cancel),
+                                        s(Refresh)});
+    placeOnBar(s(toolbars::File), {s(ExpandAll), s(CollapseAll), {}, s(Save), s(Print), {}, s(Exit)});
+    placeOnBar(s(toolbars::Search), {s(Filter)});
+    command(s(Print))->setShortcut(QKeySequence(Qt::Key_F9));
+    command(s(Exit))->setShortcut(QKeySequence(Qt::Key_Escape));
+    bindKey(Qt::Key_F9, Qt::NoModifier, s(Print));
+    bindKey(Qt::Key_F10, Qt::NoModifier, s(Exit));
+    bindKey(Qt::Key_F7, Qt::NoModifier, s(ExpandAll));
+    bindKey(Qt::Key_F8, Qt::NoModifier, s(CollapseAll));
+    // The list's status bar is not shown.
+    statusBar()->hide();
+}
+
+} // namespace forms

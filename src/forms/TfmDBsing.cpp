@@ -1,0 +1,54 @@
+#include "forms/TfmDBsing.h"
+
+#include "forms/GroupGrid.h"
+
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QTreeView>
+
+namespace forms {
+
+TfmDBsing::TfmDBsing(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, parent) {
+    setObjectName(QStringLiteral("TfmDBsing"));
+    using namespace commands;
+    const auto s = [](const char* n) {
+        return QString::fromUtf8(n);
+    };
+    place(s(menus::File), {s(Print), s(Exit)});
+    place(s(menus::Navigator), {s(First), s(Prior), s(Next), s(Last)});
+    place(s(menus::Editing), {s(Insert), s(Delete), s(Edit), s(Post), s(Cancel), s(Refresh)});
+    place(s(menus::Search), {s(Locate), s(IncSearch), s(Filter)});
+    placeOnBar(s(toolbars::Navigator), {s(First),
+                                        s(Prior),
+                                        s(Next),
+                                        s(Last),
+                                        {},
+                                        s(Insert),
+                                        s(Delete),
+                                        s(Edit),
+                                        {},
+                                        s(Post),
+                                        s(Cancel),
+                                        s(Refresh)});
+    placeOnBar(s(toolbars::Search), {s(Browse), s(Locate), s(IncSearch), s(Filter)});
+    placeOnBar(s(toolbars::File), {s(Print), s(Exit)});
+    command(s(Edit))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    command(s(Browse))->setShortcut(QKeySequence(Qt::Key_Return));
+    bindKey(Qt::Key_Insert, Qt::NoModifier, s(Insert));
+    // The plain grid: no group panel; rows are selected whole.
+    grid().setGroupPanelVisible(false);
+    grid().setFooterColumn(-1);
+}
+
+bool TfmDBsing::windowKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Exactly Ctrl edits; Enter alone, or with Shift or Alt, views.
+        const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                                 Qt::AltModifier | Qt::MetaModifier);
+        run(QString::fromLatin1(mods == Qt::ControlModifier ? commands::Edit : commands::Browse));
+        return true;
+    }
+    return ListWindow::windowKey(event);
+}
+
+} // namespace forms

@@ -1,0 +1,56 @@
+#include "forms/TfmDBsingleDev.h"
+
+#include "forms/GroupGrid.h"
+#include "forms/Ui.h"
+
+#include <QAction>
+
+namespace forms {
+
+TfmDBsingleDev::TfmDBsingleDev(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, parent) {
+    setObjectName(QStringLiteral("TfmDBsingleDev"));
+    using namespace commands;
+    const auto s = [](const char* n) {
+        return QString::fromUtf8(n);
+    };
+    command(s(Filter))->setText(QStringLiteral("&2 - Фильтр"));
+    place(s(menus::File), {s(Print), s(Save), s(Exit)});
+    place(s(menus::Navigator), {s(First), s(Prior), s(Next), s(Last)});
+    place(s(menus::Editing), {s(Insert), s(Delete), s(Edit), s(Post), s(Cancel), s(Refresh)});
+    place(s(menus::Search), {s(Locate), s(Filter)});
+    place(s(menus::View), {s(ExpandAll), s(CollapseAll)});
+    placeOnBar(s(toolbars::Navigator), {s(First),
+                                        s(Prior),
+                                        s(Next),
+                                        s(Last),
+                                        {},
+                                        s(Insert),
+                                        s(Delete),
+                                        s(Edit),
+                                        {},
+                                        s(Post),
+                                        s(Cancel),
+                                        s(Refresh)});
+    placeOnBar(s(toolbars::File), {s(ExpandAll), s(CollapseAll), {}, s(Save), s(Print), {}, s(Exit)});
+    placeOnBar(s(toolbars::Search), {s(Browse), s(Locate), s(Filter)});
+    // Every window of this kind keeps the same keyboard: Insert, Ctrl+Delete, Enter, F7, F8, Esc;
+    // a double click edits.
+    command(s(Insert))->setShortcut(QKeySequence(Qt::Key_Insert));
+    command(s(Delete))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    command(s(Edit))->setShortcut(QKeySequence(Qt::Key_Return));
+    command(s(ExpandAll))->setShortcut(QKeySequence(Qt::Key_F7));
+    command(s(CollapseAll))->setShortcut(QKeySequence(Qt::Key_F8));
+    bindKey(Qt::Key_Insert, Qt::NoModifier, s(Insert));
+    bindKey(Qt::Key_Delete, Qt::ControlModifier, s(Delete));
+    bindKey(Qt::Key_Return, Qt::NoModifier, s(Edit));
+    bindKey(Qt::Key_F7, Qt::NoModifier, s(ExpandAll));
+    bindKey(Qt::Key_F8, Qt::NoModifier, s(CollapseAll));
+    setDoubleClickCommand(s(Edit));
+    grid().view()->setFrameShape(QFrame::NoFrame);
+}
+
+bool TfmDBsingleDev::confirmDeletion() {
+    return ui().ask(QString::fromUtf8(deleteConfirmation::question));
+}
+
+} // namespace forms

@@ -1,0 +1,56 @@
+#include "forms/TfmSingle.h"
+
+#include "forms/FocusMarker.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace forms {
+
+TfmSingle::TfmSingle(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfmSingle"));
+    setModal(true);
+    // A fixed dialog border: no resizing, no maximising.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("ClientPanel"));
+    layout->addWidget(m_client, 1);
+
+    m_bottom = new QFrame(this);
+    m_bottom->setObjectName(QStringLiteral("BottomPanel"));
+    m_bottom->setFrameShape(QFrame::NoFrame);
+    auto* buttons = new QHBoxLayout(m_bottom);
+    buttons->setContentsMargins(0, 4, 0, 0);
+    buttons->addStretch(1);
+    m_ok = new QPushButton(QStringLiteral("OK"), m_bottom);
+    m_ok->setObjectName(QStringLiteral("OKBtn"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), m_bottom);
+    m_cancel->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    layout->addWidget(m_bottom);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    FocusMarker::install(this);
+}
+
+void TfmSingle::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the main window (the owner), or on the screen when there is none.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+    if (area.isValid()) {
+        QRect r = frameGeometry();
+        r.moveCenter(area.center());
+        move(r.topLeft());
+    }
+}
+
+} // namespace forms
