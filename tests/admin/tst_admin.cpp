@@ -3,6 +3,7 @@
 #include "TestDb.h"
 
 #include "db/Logins.h"
+#include "db/SessionInfo.h"
 #include "db/schema/Schema.h"
 
 #include <QCryptographicHash>
@@ -237,7 +238,8 @@ private slots:
         {
             db::Target t = empty.target();
             auto user = db::Connection::open(t, {role, QStringLiteral("Пароль-1"), false});
-            QCOMPARE(user->scalar(QStringLiteral("SELECT current_user")).toString(), role.toLower());
+            QCOMPARE(db::sessionUser(*user), role.toLower());
+            db::setRussianLanguage(*user); // the after-connect sequence's step for a new login
             QVERIFY(user->scalar(QStringLiteral("INSERT INTO PEOPLE (FIO, SEX) VALUES ('НОВИКОВ ИЛЬЯ', 1) "
                                                 "RETURNING ID"))
                         .toInt() > 0);
