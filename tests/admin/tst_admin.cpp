@@ -357,12 +357,15 @@ private slots:
         QVERIFY2(r.err.contains(message, Qt::CaseInsensitive), qPrintable(r.err));
     }
 
-    // Embedded to embedded, or, on the server, embedded to the server and back again.
+    // A demo registry with a few rows of our own (a lower-case name, a vaccination without a date),
+    // embedded to embedded, or, on the server, embedded to the server and back again.
     void copyCarriesTheWholeRegistry() {
         TestDb none(TestDb::Empty); // the engine under test: its target is where the copy goes
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source.sqlite"));
         QCOMPARE(admin({"create", source, "--login", "sa"}, "pw\npw\n").code, 0);
+        const Run demo = admin({"demo", source, "--persons", "40", "--seed", "7"});
+        QVERIFY2(demo.code == 0, qPrintable(demo.err));
         db::Target sourceTarget;
         sourceTarget.file = source;
         {
@@ -376,12 +379,13 @@ private slots:
         std::unique_ptr<db::Connection> src = db::Connection::open(sourceTarget, {});
         const QMap<QString, qint64> counts = rowCounts(*src);
         const QByteArray checksum = vaccinationChecksum(*src);
-        QVERIFY(counts.value(QStringLiteral("PRI")) == 3);
+        QVERIFY(counts.value(QStringLiteral("PRI")) > 3);
+        QVERIFY(counts.value(QStringLiteral("REESTR")) > 0);
 
         const QString target = dbArgument(none.target());
         const Run copied = admin({"copy", source, TestDb::onServer() ? target : dir.filePath("copy.sqlite")});
         QVERIFY2(copied.code == 0, qPrintable(copied.err));
-        QVERIFY(copied.out.contains(QStringLiteral("PRI: 3")));
+        QVERIFY(copied.out.contains(QStringLiteral("PRI: %1\n").arg(counts.value(QStringLiteral("PRI")))));
 
         std::unique_ptr<db::Connection> dst;
         if (TestDb::onServer()) {
