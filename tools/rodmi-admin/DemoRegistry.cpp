@@ -131,6 +131,7 @@ private:
     int ageInDays();
     Address address();
     Person basics(qint64 serial);
+    QStringList setIndexesAside();
     Person person(int id, int card, qint64 serial);
     void vaccinations(const Person& p, const QList<DueProcedure>& due);
     void registerEntry(const Person& p, int entryId);
@@ -471,10 +472,32 @@ void Generator::registerEntry(const Person& p, int entryId) {
                    orNull(a.street)});
 }
 
+// The embedded file keeps its indexes in b-trees that rows arriving in no particular order
+// would reach at random; dropping the secondary indexes of the tables being filled and making
+// them again afterwards (one sort each) is several times faster. Both happen inside the load's
+// transaction, so a failed load leaves them as they were. Returns the statements that make them.
+QStringList Generator::setIndexesAside() {
+    if (m_c.engine() != db::Engine::Sqlite)
+        return {};
+    QSqlQuery q = m_c.exec(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND upper(tbl_name) IN "
+        "('PEOPLE', 'CLD', 'PRI', 'NEPRIV', 'SEROL', 'GRISK', 'REESTR') ORDER BY name"));
+    QStringList names, make;
+    while (q.next()) {
+        names << q.value(0).toString();
+        make << q.value(1).toString();
+    }
+    q.finish();
+    for (const QString& n : names)
+        m_c.exec(QStringLiteral("DROP INDEX %1").arg(n));
+    return make;
+}
+
 Summary Generator::run() {
     QElapsedTimer clock;
     clock.start();
     db::Transaction tx(m_c);
+    const QStringList indexes = setIndexesAside();
 
     const int firstId = m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PEOPLE")).toInt() + 1;
     const int firstCard =
@@ -528,6 +551,9 @@ Summary Generator::run() {
     for (BulkInsert* b : {m_people.get(), m_cld.get(), m_pri.get(), m_nepriv.get(), m_serol.get(),
                           m_grisk.get(), m_reestr.get()})
         b->flush();
+    if (!indexes.isEmpty())
+        say(QStringLiteral("Индексы..."));
+    m_c.execScript(indexes);
     db::refdata::syncIdentities(m_c, {{"PEOPLE", "ID"}});
     tx.commit();
 
