@@ -19,7 +19,9 @@ void FieldLink::bind(data::Dataset* dataset, const QString& field) {
         connect(m_ds, &data::Dataset::reread, this, &FieldLink::showAgain);
         connect(m_ds, &data::Dataset::stateChanged, this, &FieldLink::showAgain);
         connect(m_ds, &data::Dataset::rowChanged, this, [this](int row) {
-            if (m_ds && row == m_ds->currentRow())
+            // While the row is edited, each field says itself when it changes; showing the whole
+            // row again would wipe what the user is still typing into another control.
+            if (m_ds && row == m_ds->currentRow() && !m_ds->isEditing())
                 showAgain();
         });
         connect(m_ds, &data::Dataset::fieldChanged, this, [this](const QString& f) {
