@@ -19,7 +19,9 @@ using data::TdmS;
 using namespace registry;
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 struct Module {
     TestDb t;
@@ -88,20 +90,22 @@ private slots:
         QTest::addColumn<QStringList>("names");
         // Men with an epidemic-indication vaccination between 01.09 and 15.09.2006.
         QTest::newRow("sex and epidemic indication")
-            << QList<int>{fiSex, fiEpid} << QVariantMap{{"sex", 1}, {"epid", true}} << QStringList{u("ИВАНОВ ПЁТР")};
+            << QList<int>{fiSex, fiEpid} << QVariantMap{{"sex", 1}, {"epid", true}}
+            << QStringList{u("ИВАНОВ ПЁТР")};
         // An epidemic tick left clear adds no piece: everyone vaccinated in the period.
-        QTest::newRow("vaccinated at all") << QList<int>{fiEpid} << QVariantMap{{"epid", false}}
-                                           << QStringList{u("ИВАНОВ ПЁТР"), u("ИВАНОВА АННА"), u("СИДОРОВ ОЛЕГ")};
+        QTest::newRow("vaccinated at all")
+            << QList<int>{fiEpid} << QVariantMap{{"epid", false}}
+            << QStringList{u("ИВАНОВ ПЁТР"), u("ИВАНОВА АННА"), u("СИДОРОВ ОЛЕГ")};
         // In force at 15.09: open since 01.09; ended 16.09; not the one ended on 15.09.
-        QTest::newRow("exemption at the period's end")
-            << QList<int>{fiExemptionType} << QVariantMap{} << QStringList{u("ИВАНОВА АННА"), u("ПЕТРОВ ИЛЬЯ")};
+        QTest::newRow("exemption at the period's end") << QList<int>{fiExemptionType} << QVariantMap{}
+                                                       << QStringList{u("ИВАНОВА АННА"), u("ПЕТРОВ ИЛЬЯ")};
         // Age 0 to 0 on 01.03.2006: only those born that day.
         QTest::newRow("age on a date") << QList<int>{fiAge} << QVariantMap{{"ageDate", QDate(2006, 3, 1)}}
                                        << QStringList{u("ПЕТРОВ ИЛЬЯ")};
-        QTest::newRow("census cleared") << QList<int>{fiPerep} << QVariantMap{{"perep", false}}
-                                        << QStringList{u("СИДОРОВ ОЛЕГ")};
-        QTest::newRow("town code as text")
-            << QList<int>{fiTown} << QVariantMap{{"town", u("74000002000")}} << QStringList{u("СИДОРОВ ОЛЕГ")};
+        QTest::newRow("census cleared")
+            << QList<int>{fiPerep} << QVariantMap{{"perep", false}} << QStringList{u("СИДОРОВ ОЛЕГ")};
+        QTest::newRow("town code as text") << QList<int>{fiTown} << QVariantMap{{"town", u("74000002000")}}
+                                           << QStringList{u("СИДОРОВ ОЛЕГ")};
         QTest::newRow("house numbers")
             << QList<int>{fiHouses} << QVariantMap{{"houses", u("12, 14")}} << QStringList{u("ИВАНОВ ПЁТР")};
     }
@@ -118,7 +122,7 @@ private slots:
         md.c().exec(u("UPDATE PEOPLE SET HOUSE=12 WHERE ID=:I"), {{"I", ivanov}});
         md.c().exec(u("UPDATE PEOPLE SET HOUSE=140 WHERE ID=:I"), {{"I", ivanova}});
         md.vaccination(ivanov, QDate(2006, 9, 10), true);
-        md.vaccination(ivanova, QDate(2006, 9, 1), true);  // a woman
+        md.vaccination(ivanova, QDate(2006, 9, 1), true);   // a woman
         md.vaccination(sidorov, QDate(2006, 9, 15), false); // no epidemic indication
         md.vaccination(petrov, QDate(2006, 9, 16), true);   // after the period
         md.exemption(ivanova, QDate(2006, 9, 1), {});
@@ -260,7 +264,8 @@ private slots:
         QCOMPARE(AddressCascade::districtOf(u("74004000001")), u("74004000000"));
         QCOMPARE(AddressCascade::regionOf(u("74004000001")), u("74000000000"));
         for (int row = 0; row < m.quStreet().recordCount(); ++row)
-            QVERIFY(m.quStreet().valueAt(row, m.quStreet().fieldIndex(u("STREET_SOCR"))).toString() != u("ДОМ"));
+            QVERIFY(m.quStreet().valueAt(row, m.quStreet().fieldIndex(u("STREET_SOCR"))).toString() !=
+                    u("ДОМ"));
     }
 };
 

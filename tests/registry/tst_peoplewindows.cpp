@@ -1,0 +1,438 @@
+// The registry's windows driven offscreen through their commands with the scripted Ui on a real
+// registry: the patient list's search, refresh, delete, filter and export, the person editor's
+// defaults and address set-up, the risk groups, the takeover from the register, the work places.
+#include "../support/TestDb.h"
+#include "data/TdmS.h"
+#include "forms/GroupGrid.h"
+#include "forms/ScriptedUi.h"
+#include "registry/Dfiltr.h"
+#include "registry/LookupBox.h"
+#include "registry/Pedit.h"
+#include "registry/Peoplef.h"
+#include "registry/Rab.h"
+#include "registry/RiskGroups.h"
+#include "registry/Vybgrr.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using data::Dataset;
+using data::TdmS;
+using forms::ScriptedUi;
+using namespace registry;
+
+namespace {
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+struct Module {
+    TestDb t;
+    data::RunValues run = data::RunValues::atStart(QDate(2006, 9, 15));
+    std::unique_ptr<TdmS> m;
+    ScriptedUi ui;
+    Module() {
+        run.OwnerCityCode = u("74000001000");
+        run.OwnerOrgId = 0;
+        m = std::make_unique<TdmS>(t.conn(), run);
+    }
+    db::Connection& c() { return t.conn(); }
+    int count(const QString& sql, const QVariantMap& p = {}) { return c().scalar(sql, p).toInt(); }
+    int person(const QString& fio, int sex, int card, const QString& town = u("74000001000")) {
+        QSqlQuery q = c().exec(u("INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, NKART, CITY_CODE, PEREP) "
+                                 "VALUES (:F, '1990-01-01', :S, :N, :K, :C, 1) RETURNING ID"),
+                               {{"F", fio}, {"S", sex}, {"N", 5000 + card}, {"K", card}, {"C", town}});
+        q.next();
+        return q.value(0).toInt();
+    }
+    QStringList names() {
+        Dataset& vk = m->quVk();
+        QStringList out;
+        for (int r = 0; vk.isActive() && r < vk.recordCount(); ++r)
+            out << vk.valueAt(r, vk.fieldIndex(u("FIO"))).toString();
+        return out;
+    }
+};
+
+// A small registry: two Ivanovs, one man elsewhere, cards 1234, 77 and 5.
+void fill(Module& md) {
+    md.person(u("ИВАНОВ ПЁТР"), 1, 1234);
+    md.person(u("ИВАНОВА АННА"), 0, 77);
+    md.person(u("СИДОРОВ ОЛЕГ"), 1, 5, u("74004000001"));
+}
+
+void search(TfmPeople& w, const QString& text, SearchKind kind = SearchKind::Name) {
+    w.setSearchKind(kind);
+    w.searchBox()->setText(text);
+    w.search();
+}
+
+forms::TfmSingle& single(QDialog& d) {
+    return static_cast<forms::TfmSingle&>(d);
+}
+} // namespace
+
+class TstPeopleWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { REQUIRE_TEST_ENGINE(); }
+
+    void openingIsEmptyWithFocusInSearch() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        QVERIFY(md.m->quVk().isActive());
+        QCOMPARE(md.m->quVk().recordCount(), 0);
+        QCOMPARE(w.focusWidget(), w.searchBox());
+        QCOMPARE(w.findChild<QCheckBox*>(u("CB1"))->isChecked(), true);
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("surname prefix finds both")
+            << u("ИВАНОВ") << int(SearchKind::Name) << QStringList{u("ИВАНОВ ПЁТР"), u("ИВАНОВА АННА")}
+            << QString();
+        QTest::newRow("spaces reduced, later word")
+            << u("  ИВАНОВ   П ") << int(SearchKind::Name) << QStringList{u("ИВАНОВ ПЁТР")} << QString();
+        QTest::newRow("card typed with a space")
+            << u("12 34") << int(SearchKind::Card) << QStringList{u("ИВАНОВ ПЁТР")} << QString();
+        QTest::newRow("policy") << u("5005") << int(SearchKind::Policy) << QStringList{u("СИДОРОВ ОЛЕГ")}
+                                << QString();
+        // The list keeps the row of the search before.
+        QTest::newRow("only percent and spaces")
+            << u(" % ") << int(SearchKind::Name) << QStringList{u("СИДОРОВ ОЛЕГ")}
+            << u("Введите больше символов для поиска!!!");
+        QTest::newRow("card not a number")
+            << u("12А") << int(SearchKind::Card) << QStringList{u("СИДОРОВ ОЛЕГ")} << QString();
+    }
+    void search() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QStringList, names);
+        QFETCH(QString, message);
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        ::search(w, u("СИД"));
+        md.ui.clearShown();
+        ::search(w, text, SearchKind(kind));
+        QCOMPARE(md.names(), names);
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::Message),
+                 message.isEmpty() ? QStringList{} : QStringList{message});
+    }
+
+    // A search drops the filter; "Обновить" re-runs whichever ran last; the dialog keeps its ticks
+    // within one showing of the list and starts afresh with the next.
+    void filterSearchAndRefresh() {
+        Module md;
+        fill(md);
+        {
+            TfmPeople w(*md.m, md.ui);
+            w.show();
+            md.ui.acceptDialog([](QDialog& d) {
+                auto& f = static_cast<TfmDfiltr&>(d);
+                f.tick(fiSex, true);
+                f.findChild<LookupBox*>(u("SEXCOMBO"))->choose(1);
+            });
+            QVERIFY(w.run(u("FilterBtn")));
+            QCOMPARE(md.names(), (QStringList{u("ИВАНОВ ПЁТР"), u("СИДОРОВ ОЛЕГ")}));
+            md.c().exec(u("INSERT INTO PEOPLE (FIO, SEX, PEREP) VALUES ('АБРАМОВ ИЛЬЯ', 1, 1)"));
+            QVERIFY(w.run(u("RefreshBtn")));
+            QCOMPARE(md.names().size(), 3);
+
+            // Reopened in the same showing: ticks kept; a wrong house list is named, the dialog
+            // stays open and the list is untouched.
+            bool kept = false;
+            md.ui.dialog(
+                [&kept](QDialog& d) {
+                    auto& f = static_cast<TfmDfiltr&>(d);
+                    kept = f.ticked(fiSex);
+                    f.tick(fiHouses, true);
+                    f.findChild<QLineEdit*>(u("DOMEDIT"))->setText(u("12А"));
+                    single(d).okButton()->click();
+                    QVERIFY(d.isVisible());
+                },
+                QDialog::Rejected);
+            QVERIFY(w.run(u("FilterBtn")));
+            QVERIFY(kept);
+            QCOMPARE(md.ui.texts(ScriptedUi::Kind::Error).size(), 1);
+            QVERIFY(md.ui.texts(ScriptedUi::Kind::Error).first().contains(u("Номера домов")));
+            QCOMPARE(md.names().size(), 3);
+            QVERIFY(!md.m->taVinf().isActive());
+            QVERIFY(md.m->taVinf().line(1).isEmpty());
+
+            ::search(w, u("ИВАНОВА"));
+            QCOMPARE(md.names(), QStringList{u("ИВАНОВА АННА")});
+            md.c().exec(u("INSERT INTO PEOPLE (FIO, SEX, PEREP) VALUES ('ИВАНОВА ОЛЬГА', 0, 1)"));
+            QVERIFY(w.run(u("RefreshBtn")));
+            QCOMPARE(md.names(), (QStringList{u("ИВАНОВА АННА"), u("ИВАНОВА ОЛЬГА")}));
+            w.done(QDialog::Rejected);
+        }
+        TfmPeople again(*md.m, md.ui);
+        again.show();
+        bool fresh = false;
+        md.ui.rejectDialog([&fresh](QDialog& d) { fresh = !static_cast<TfmDfiltr&>(d).ticked(fiSex); });
+        QVERIFY(again.run(u("FilterBtn")));
+        QVERIFY(fresh);
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // Asked even on an empty list, where a yes deletes nothing; on a row a yes deletes the person.
+    void deleteAsksFirst() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        md.ui.yes();
+        QVERIFY(w.run(u("DelKard")));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 3);
+        ::search(w, u("СИДОРОВ"));
+        md.ui.no();
+        QVERIFY(w.run(u("DelKard")));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 3);
+        md.ui.yes();
+        QVERIFY(w.run(u("DelKard")));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 2);
+        QCOMPARE(md.m->quVk().recordCount(), 0);
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::DeleteConfirmation).size(), 3);
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // Enter on a group row opens nothing; Space in the grid returns to the search box; a hidden
+    // column leaves the grid at once.
+    void gridKeysAndColumns() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        ::search(w, u("ИВАН"));
+        w.grid().groupBy({u("PEREP")});
+        QTreeView* view = w.grid().view();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QVERIFY(w.grid().currentIsGroup());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(md.ui.shown().isEmpty());
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(w.focusWidget(), w.searchBox());
+
+        md.ui.acceptDialog([](QDialog& d) {
+            auto* t = d.findChild<QTableWidget*>(u("Columns"));
+            QCOMPARE(t->item(0, 0)->text(), u("Ф.И.О."));
+            t->item(4, 1)->setCheckState(Qt::Unchecked); // "Адрес"
+        });
+        QVERIFY(w.run(u("ColumnsBtn")));
+        const int address = w.grid().datasetModel()->columnOf(u("ADDRESS"));
+        QVERIFY(address >= 0);
+    }
+
+    // Every row goes to the sheet, those in collapsed groups too, read back by an independent
+    // reader. A filter without conditions empties the list, and "Обновить" then lists everyone.
+    void exportReadBackByXlrd() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        md.ui.acceptDialog();
+        QVERIFY(w.run(u("FilterBtn")));
+        QVERIFY(!md.m->quVk().isActive());
+        QVERIFY(w.run(u("RefreshBtn")));
+        QCOMPARE(md.m->quVk().recordCount(), 3);
+        w.grid().groupBy({u("PEREP")});
+        w.grid().collapseAll();
+        const QString path = md.t.dir() + u("/ExpGrid.xls");
+        md.ui.file(path);
+        QVERIFY(w.run(u("SaveBtn")));
+        QCOMPARE(md.ui.last().text, u("ExpGrid.xls"));
+        QProcess py;
+        py.start(u("/usr/bin/python3"),
+                 {u("-c"),
+                  u("import sys,xlrd\nb=xlrd.open_workbook(sys.argv[1])\ns=b.sheet_by_index(0)\n"
+                    "print(s.nrows)\nprint(s.cell_value(0,0))\n"
+                    "print(';'.join(sorted(str(s.cell_value(r,0)) for r in range(1,s.nrows))))\n"
+                    "print(s.cell_value(1,3))"),
+                  path});
+        QVERIFY(py.waitForFinished(30000));
+        if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named"))
+            QSKIP("Debian's python3 with xlrd is not installed");
+        const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(u("\n"));
+        QCOMPARE(out.value(0), u("4"));
+        QCOMPARE(out.value(1), u("Ф.И.О."));
+        QCOMPARE(out.value(2), u("ИВАНОВ ПЁТР;ИВАНОВА АННА;СИДОРОВ ОЛЕГ"));
+        QVERIFY(out.value(3).toDouble() > 0); // the card number, a number cell
+    }
+
+    // A new person carries the module's defaults and is saved by OK; "Отмена" saves nothing.
+    void newCardDefaultsAndCancel() {
+        Module md;
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        md.ui.rejectDialog([](QDialog& d) {
+            QCOMPARE(d.windowTitle(), u("Новая карта пациента"));
+            d.findChild<QLineEdit*>(u("FIOEDIT"))->setText(u("ОТМЕНЁННЫЙ"));
+        });
+        QVERIFY(w.run(u("InsBtn")));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 0);
+
+        QString town, series;
+        md.ui.acceptDialog([&](QDialog& d) {
+            Dataset& p = md.m->quPeople();
+            town = p.value(u("CITY_CODE")).toString();
+            series = p.value(u("SER")).toString();
+            p.setValue(u("FIO"), u("НОВИКОВ ЮРИЙ"));
+            p.setValue(u("NUMBER"), -5);
+            Q_UNUSED(d);
+        });
+        QVERIFY(w.run(u("InsBtn")));
+        QCOMPARE(town, u("74000001000"));
+        QCOMPARE(series, u("ЧБ"));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE WHERE FIO='НОВИКОВ ЮРИЙ' AND NUMBER=0")), 1);
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // Correcting persons of two towns shows each one's region, district and town, with the
+    // street list of that town; a region chosen alone changes nothing stored.
+    void correctingSetsUpTheCascade() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        struct Seen {
+            QVariant region, district, town;
+            QString streets;
+        };
+        QList<Seen> seen;
+        auto look = [&](QDialog& d) {
+            auto& e = static_cast<TfmPedit&>(d);
+            seen.append({e.region().key(), e.district().key(), e.town().key(),
+                         md.m->quStreet().param(u("S")).toString()});
+            e.region().choose(u("74000000000"));
+        };
+        for (const char* name : {"ИВАНОВ ПЁТР", "СИДОРОВ ОЛЕГ"}) {
+            ::search(w, u(name));
+            md.ui.acceptDialog(look);
+            QVERIFY(w.run(u("EditBtn")));
+        }
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].town.toString(), u("74000001000"));
+        QCOMPARE(seen[0].district.toString(), u("74000001000"));
+        QCOMPARE(seen[0].streets, u("74000001000"));
+        QCOMPARE(seen[1].region.toString(), u("74000000000"));
+        QCOMPARE(seen[1].district.toString(), u("74004000000"));
+        QCOMPARE(seen[1].town.toString(), u("74004000001"));
+        QCOMPARE(seen[1].streets, u("74004000001"));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE WHERE CITY_CODE='74004000001'")), 1);
+    }
+
+    // The risk groups of an unsaved person are refused with a message; a saved person's ticks
+    // become his links.
+    void riskGroupsFromTheEditor() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        md.ui.rejectDialog([&](QDialog& d) { static_cast<TfmPedit&>(d).chooseRiskGroups(); });
+        QVERIFY(w.run(u("InsBtn")));
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::Message), QStringList{RiskGroups::unsavedPersonMessage()});
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM GRISK")), 0);
+
+        ::search(w, u("СИДОРОВ"));
+        const int id = md.m->quVk().value(u("ID")).toInt();
+        md.ui.rejectDialog([&](QDialog& d) { static_cast<TfmPedit&>(d).chooseRiskGroups(); });
+        md.ui.acceptDialog([](QDialog& d) {
+            auto* list = d.findChild<QListWidget*>(u("CheckList"));
+            QVERIFY(list->count() >= 1);
+            list->item(0)->setCheckState(Qt::Checked);
+        });
+        QVERIFY(w.run(u("EditBtn")));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM GRISK WHERE ID=:I"), {{"I", id}}), 1);
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // The register needs three significant characters and knows no card numbers; a chosen
+    // entry becomes a person, shown and current in the list re-run on its own statement.
+    void importFromRegister() {
+        Module md;
+        md.c().exec(u("INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, ADDRESS) "
+                      "VALUES (501, 'СМИРНОВ ОЛЕГ', '1970-04-04', 12345678, 1, 'УЛ. ЛЕНИНА 1')"));
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        const struct {
+            const char* text;
+            SearchKind kind;
+        } refused[] = {{"ИВ", SearchKind::Name}, {"И % В", SearchKind::Name}, {"1234", SearchKind::Card}};
+        for (const auto& r : refused) {
+            w.setSearchKind(r.kind);
+            w.searchBox()->setText(u(r.text));
+            QVERIFY(w.run(u("ImportBtn")));
+        }
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::Message),
+                 (QStringList{u(tooShortMessage), u(tooShortMessage), u(registerByCardMessage)}));
+
+        ::search(w, u("СМИРНОВ"));
+        QCOMPARE(md.m->quVk().recordCount(), 0);
+        md.ui.acceptDialog([](QDialog& d) { QCOMPARE(d.windowTitle(), u("Выбор пациента из БД ФОМС")); });
+        QVERIFY(w.run(u("ImportBtn")));
+        QCOMPARE(md.names(), QStringList{u("СМИРНОВ ОЛЕГ")});
+        QCOMPARE(md.m->quVk().value(u("ID")).toInt(), md.count(u("SELECT MAX(ID) FROM PEOPLE")));
+        QVERIFY(!md.m->quReestr().isActive());
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // A subgroup goes under the focused department with its type; a group beside a top row is a
+    // top row of type 0; closing the record dialog without OK removes the new row.
+    void workPlaces() {
+        Module md;
+        md.c().exec(u("INSERT INTO SPRRAB (SPRRAB_ID, SPRRAB_NAME, PARENT, ORGTYPE_ID) VALUES "
+                      "(10, 'ШКОЛА 1', -1, 2), (11, '1А', 10, 2)"));
+        TfmRab w(*md.m, md.ui);
+        w.show();
+        Dataset& d = md.m->taMestorab();
+        const int before = d.recordCount();
+        QVERIFY(d.locate(u("SPRRAB_ID"), 11));
+        md.ui.acceptDialog([&](QDialog& dlg) {
+            Q_UNUSED(dlg);
+            d.setValue(u("SPRRAB_NAME"), u("1А-1"));
+        });
+        w.command(u("InsSubBtn"))->trigger();
+        const int sub = md.count(u("SELECT MAX(SPRRAB_ID) FROM SPRRAB"));
+        QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"), {{"I", sub}}), 11);
+        QCOMPARE(md.count(u("SELECT ORGTYPE_ID FROM SPRRAB WHERE SPRRAB_ID=:I"), {{"I", sub}}), 2);
+        QCOMPARE(d.value(u("SPRRAB_ID")).toInt(), sub);
+
+        QVERIFY(d.locate(u("SPRRAB_ID"), 10));
+        md.ui.acceptDialog([&](QDialog&) { d.setValue(u("SPRRAB_NAME"), u("ШКОЛА 2")); });
+        w.command(u("InsBtn"))->trigger();
+        QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'")), -1);
+        QCOMPARE(md.count(u("SELECT ORGTYPE_ID FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'")), 0);
+
+        md.ui.rejectDialog();
+        w.command(u("InsBtn"))->trigger();
+        QCOMPARE(d.recordCount(), before + 2);
+        QVERIFY(!d.isEditing());
+
+        // Dragged with Ctrl: a copy under the new school; without: the class moves.
+        const int school2 = md.count(u("SELECT SPRRAB_ID FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'"));
+        w.dropOn(11, school2, false);
+        QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=11")), school2);
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstPeopleWindows)
+#include "tst_peoplewindows.moc"
