@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -240,18 +241,30 @@ private slots:
         QTest::newRow("no such file") << QStringList{"missing"} << 1;
     }
     void verbArguments() {
-        if (TestDb::onServer())
-            QSKIP("the verb's arguments do not depend on the engine");
         QFETCH(QStringList, args);
         QFETCH(int, code);
         TestDb t;
+        // The tool names a server database by its address and takes the password from the
+        // environment.
+        QProcess tool;
+        QString where = t.target().file;
+        if (TestDb::onServer()) {
+            QUrl url(qEnvironmentVariable("RODMI_TEST_PG"));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PGPASSWORD"), url.password());
+            tool.setProcessEnvironment(env);
+            url.setPassword({});
+            url.setPath(QLatin1Char('/') + t.target().database);
+            where = url.toString();
+        }
         QStringList all = args;
         if (args.value(0) == QLatin1String("missing"))
-            all = QStringList{t.dir() + QStringLiteral("/none.rdb"), "--persons", "5"};
+            all = QStringList{TestDb::onServer() ? where + QStringLiteral("_none")
+                                                 : t.dir() + QStringLiteral("/none.rdb"),
+                              "--persons", "5"};
         else
-            all.prepend(t.target().file);
+            all.prepend(where);
         all.prepend(QStringLiteral("demo"));
-        QProcess tool;
         tool.start(QStringLiteral(RODMI_ADMIN), all);
         QVERIFY(tool.waitForFinished(120000));
         QCOMPARE(tool.exitCode(), code);
