@@ -186,19 +186,20 @@ void TfmMyConnect::tryConnect() {
         m_ui.error(QString::fromUtf8(err.what()));
         return;
     }
-    if (r.connected) {
-        m_memory.remember(e.user, e.server);
-        done(QDialog::Accepted);
-        return;
-    }
+    // A refusal, or an after-connect step that failed on an open session: the number, the focus,
+    // then the message, and the dialog stays for the next attempt unless they are used up.
     if (r.databaseError) {
         m_ui.number(r.number);
         moveFocus(r.focus, focused);
     }
     if (!r.text.isEmpty())
         m_ui.error(r.text);
-    if (r.closeDialog)
-        done(QDialog::Rejected);
+    if (r.connected)
+        m_memory.remember(e.user, e.server);
+    if (r.connected && !r.databaseError)
+        done(QDialog::Accepted);
+    else if (r.closeDialog)
+        done(r.connected ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void TfmMyConnect::moveFocus(data::LoginFocus focus, QWidget* focused) {

@@ -66,7 +66,11 @@ TfmPeriod::TfmPeriod(forms::Ui& ui, data::RunValues& run, QWidget* parent)
     m_begin->setFocus();
 }
 
-void TfmPeriod::accept() {
+void TfmPeriod::done(int result) {
+    if (result != QDialog::Accepted) {
+        QDialog::done(result);
+        return;
+    }
     const QDate begin = m_begin->date();
     const QDate end = m_end->date();
     DatePicker* wrong = !begin.isValid() ? m_begin : !end.isValid() ? m_end : nullptr;
@@ -78,7 +82,7 @@ void TfmPeriod::accept() {
     }
     m_run.PeriodBegin = begin;
     m_run.PeriodEnd = end;
-    QDialog::accept();
+    QDialog::done(result);
 }
 
 } // namespace app

@@ -26,7 +26,7 @@ public:
 
     // OK: both dates become the period as entered, even an end before the beginning. A box that
     // holds no date keeps the dialog open with a message.
-    void accept() override;
+    void done(int result) override;
 
 private:
     forms::Ui& m_ui;

@@ -1,19 +1,243 @@
 #include "app/Setupf.h"
 
+#include "app/CityChooser.h"
+#include "app/OrgPick.h"
 #include "data/TdmS.h"
+#include "db/DbError.h"
+#include "forms/DbEdit.h"
+#include "forms/DbText.h"
+#include "forms/FocusMarker.h"
 #include "forms/Ui.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace app {
 
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString codeCity = QStringLiteral("CODECITY");
+const QString orgIdField = QStringLiteral("ORG_ID");
+
+// The organization's columns the owner record shows and edits, in the dialog's order.
+const struct {
+    const char* field;
+    const char* label;
+} ownerFields[] = {
+    {"ORG_NAME", "Краткое наименование ЛПУ"},
+    {"ORG_FULLNAME", "Полное наименование ЛПУ"},
+    {"INN", "ИНН"},
+    {"ADRESS", "Адрес"},
+    {"FIO", "Ф.И.О. руководителя"},
+    {"KPP", "КПП"},
+    {"OGRN", "ОГРН"},
+    {"OKATO", "ОКАТО"},
+    {"OKVED", "ОКВЭД"},
+    {"OKOGU", "ОКОГУ"},
+    {"OKPO", "ОКПО"},
+};
+
+} // namespace
+
 TfmSetup::TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : QDialog(parent), m_dm(dm), m_ui(ui) {
     setObjectName(QStringLiteral("TfmSetup"));
-    setWindowTitle(QString::fromUtf8("Настройки программы"));
+    setWindowTitle(u("Настройки программы"));
+    data::Dataset& setup = m_dm.taSetup();
+
+    auto* form = new QFormLayout;
+
+    // The organization's code is never typed: it comes from the organizations list.
+    m_orgId = new forms::DbText(this);
+    m_orgId->bind(setup, orgIdField);
+    m_orgId->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_orgId->setMinimumWidth(80);
+    m_orgId->setFocusPolicy(Qt::StrongFocus);
+    forms::nameControl(m_orgId, QStringLiteral("ORG_IDEDIT"), u("Код ЛПУ"));
+    m_controls << m_orgId;
+    m_orgButton = new QToolButton(this);
+    m_orgButton->setObjectName(QStringLiteral("OrgBtn"));
+    m_orgButton->setText(QStringLiteral("..."));
+    m_orgButton->setToolTip(u("Выбор в справочнике"));
+    m_orgButton->setAccessibleName(u("Выбор в справочнике"));
+    connect(m_orgButton, &QToolButton::clicked, this, &TfmSetup::pickOrganization);
+    auto* orgRow = new QHBoxLayout;
+    orgRow->addWidget(m_orgId);
+    orgRow->addWidget(m_orgButton);
+    orgRow->addStretch();
+    auto* orgLabel = new QLabel(u("Код ЛПУ"), this);
+    orgLabel->setBuddy(m_orgButton);
+    form->addRow(orgLabel, orgRow);
+
+    for (const auto& f : ownerFields) {
+        auto* edit = new forms::DbEdit(this);
+        edit->bind(setup, QLatin1String(f.field));
+        edit->setMinimumWidth(360);
+        forms::nameControl(edit, QLatin1String(f.field) + QLatin1String("EDIT"), u(f.label));
+        m_controls << edit;
+        form->addRow(u(f.label), edit);
+    }
+
+    const forms::GridColumns districtColumns = {{QStringLiteral("CITY_NAME"), u("Район"), 40},
+                                                {QStringLiteral("CITY_SOCR"), QString(" "), 10},
+                                                {QStringLiteral("CITY_CODE"), u("Код района"), 11}};
+    m_district = new CityChooser(u("Выберите район"), districtColumns, QStringLiteral("CITY_CODE"), this);
+    m_district->setDataset(m_dm.quRn());
+    forms::nameControl(m_district, QStringLiteral("RNEDIT"), u("Район"));
+    form->addRow(u("Район"), m_district);
+
+    const forms::GridColumns settlementColumns = {{QStringLiteral("CITY_NAME"), u("Населенный пункт"), 40},
+                                                  {QStringLiteral("CITY_SOCR"), QString(" "), 10},
+                                                  {QStringLiteral("CITY_CODE"), u("Код"), 11}};
+    m_settlement =
+        new CityChooser(u("Выберите населенный пункт"), settlementColumns, QStringLiteral("CITY_CODE"), this);
+    m_settlement->setDataset(m_dm.quNasp());
+    forms::nameControl(m_settlement, QStringLiteral("CODECITYEDIT"), u("Нас.пункт"));
+    form->addRow(u("Нас.пункт"), m_settlement);
+
+    connect(m_district, &CityChooser::chosen, this, &TfmSetup::districtChosen);
+    connect(m_settlement, &CityChooser::chosen, this,
+            [this](const QString& code) { m_dm.taSetup().setValue(codeCity, code); });
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(u("Отмена"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(form);
+    all->addWidget(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);
+    forms::FocusMarker::install(this);
 }
 
 TfmSetup::~TfmSetup() = default;
 
-void TfmSetup::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
+void TfmSetup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    try {
+        prepare();
+    } catch (const db::DbError& e) {
+        m_ui.error(e);
+    }
+    m_orgId->setFocus();
+}
 
-void TfmSetup::done(int result) { QDialog::done(result); }
+// Every showing starts from the record as stored: the region's districts, the owner's own
+// district and settlements, and the record in edit.
+void TfmSetup::prepare() {
+    data::Dataset& setup = m_dm.taSetup();
+    if (!setup.isActive())
+        setup.open();
+    const QString city = setup.value(codeCity).toString();
+
+    data::Dataset& districts = m_dm.quRn();
+    districts.close();
+    districts.setParam(QStringLiteral("S"), QStringLiteral("74"));
+    districts.open();
+    m_district->setCode(city.left(8) + QStringLiteral("000"));
+
+    data::Dataset& settlements = m_dm.quNasp();
+    if (!settlements.isActive() || settlements.param(QStringLiteral("S")).toString() != city.left(8)) {
+        settlements.close();
+        settlements.setParam(QStringLiteral("S"), city.left(8));
+        settlements.open();
+    }
+    m_settlement->setCode(city);
+    startEdit();
+}
+
+void TfmSetup::startEdit() {
+    data::Dataset& setup = m_dm.taSetup();
+    if (setup.isEditing())
+        return;
+    // No owner yet: confirming the dialog makes the record.
+    if (setup.isEmpty())
+        setup.append();
+    else
+        setup.edit();
+}
+
+void TfmSetup::districtChosen(const QString& code) {
+    data::Dataset& settlements = m_dm.quNasp();
+    settlements.close();
+    settlements.setParam(QStringLiteral("S"), code.left(8));
+    settlements.open();
+    m_settlement->setCode(m_dm.taSetup().value(codeCity).toString());
+}
+
+void TfmSetup::pickOrganization() {
+    if (m_orgChooser) {
+        m_orgChooser(*this);
+        return;
+    }
+    OrgPick pick(m_dm.taOrg(), m_dm.taSetup().value(orgIdField), this);
+    if (m_ui.exec(pick) != QDialog::Accepted)
+        return;
+    const QVariant id = pick.chosen();
+    if (!id.isValid() || id.isNull())
+        return;
+    try {
+        chooseOrganization(id);
+    } catch (const db::DbError& e) {
+        m_ui.error(e);
+    }
+}
+
+void TfmSetup::chooseOrganization(const QVariant& orgId) {
+    data::Dataset& setup = m_dm.taSetup();
+    startEdit();
+    setup.setValue(orgIdField, orgId);
+    setup.post();
+    setup.close();
+    setup.open();
+    startEdit();
+}
+
+void TfmSetup::done(int result) {
+    data::Dataset& setup = m_dm.taSetup();
+    if (result == QDialog::Accepted && setup.isEditing()) {
+        // What is still being typed belongs to the record too.
+        for (forms::DataControl* c : m_controls) {
+            const QString wrong = c->commit();
+            if (!wrong.isEmpty()) {
+                m_ui.error(wrong);
+                return;
+            }
+        }
+        // The owner's columns live in its organization's own row: without one they could not be kept.
+        if (setup.value(orgIdField).isNull()) {
+            m_ui.error(u("Выберите ЛПУ в справочнике (кнопка рядом с полем «Код ЛПУ»)."));
+            m_orgButton->setFocus();
+            return;
+        }
+        const QString city = setup.value(codeCity).toString();
+        const int orgId = setup.value(orgIdField).toInt();
+        try {
+            setup.post();
+        } catch (const db::DbError& e) {
+            m_ui.error(e);
+            return;
+        }
+        data::RunValues& run = m_dm.run();
+        run.OwnerCityCode = city;
+        run.OwnerOrgId = orgId;
+    } else if (setup.isEditing()) {
+        setup.cancel();
+    }
+    QDialog::done(result);
+}
 
 } // namespace app

@@ -3,17 +3,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <functional>
 
-class QComboBox;
+class QToolButton;
 
 namespace data {
 class TdmS;
 }
 namespace forms {
+class DataControl;
+class DbText;
 class Ui;
-}
+} // namespace forms
 
 namespace app {
+
+class CityChooser;
 
 class TfmSetup : public QDialog {
     Q_OBJECT
@@ -21,15 +27,38 @@ public:
     TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
     ~TfmSetup() override;
 
-    // OK posts the owner record and sets the owner run values; any other close cancels the edit.
+    CityChooser* districtChooser() const { return m_district; }
+    CityChooser* settlementChooser() const { return m_settlement; }
+    QToolButton* orgButton() const { return m_orgButton; }
+
+    // What the button of "Код ЛПУ" opens: the organizations window in its selection mode, which
+    // ends by calling chooseOrganization. Without one, a plain list of organizations is offered.
+    void setOrganizationChooser(std::function<void(TfmSetup&)> chooser) { m_orgChooser = std::move(chooser); }
+    // The owner becomes this organization at once: the record is written and read again, so
+    // that the organization's own columns show, and the dialog goes on editing it.
+    void chooseOrganization(const QVariant& orgId);
+
+    // OK writes the owner record and only then sets the owner run values; a refused write keeps
+    // the dialog open with the typed values. Any other close cancels the edit.
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void prepare();
+    void startEdit();
+    void districtChosen(const QString& code);
+    void pickOrganization();
+
     data::TdmS& m_dm;
     forms::Ui& m_ui;
+    QList<forms::DataControl*> m_controls;
+    forms::DbText* m_orgId = nullptr;
+    QToolButton* m_orgButton = nullptr;
+    CityChooser* m_district = nullptr;
+    CityChooser* m_settlement = nullptr;
+    std::function<void(TfmSetup&)> m_orgChooser;
 };
 
 } // namespace app

@@ -9,6 +9,8 @@
 #include "db/Logins.h"
 #include "forms/ScriptedUi.h"
 
+#include "ProgramRun.h"
+
 #include "TestDb.h"
 
 #include <QAction>
@@ -22,33 +24,6 @@ using forms::ScriptedUi;
 using Kind = forms::ScriptedUi::Kind;
 
 namespace {
-
-// One run of the program: what main() owns, with the login memory in a file of the test's own.
-struct Run {
-    explicit Run(const QString& dir, const QString& server = {})
-        : memory(app::LoginMemory::inFile(dir + QStringLiteral("/login.ini"))),
-          session(QDate(2002, 1, 20), dir + QStringLiteral("/default.sqlite")),
-          program(ui, session, memory, server, dir + QStringLiteral("/default.sqlite")) {}
-    ScriptedUi ui;
-    app::LoginMemory memory;
-    data::Session session;
-    app::Program program;
-};
-
-app::TfmMyConnect& loginDialog(QDialog& d) {
-    return static_cast<app::TfmMyConnect&>(d);
-}
-
-// Fills the boxes and presses "Соединить" `times` times.
-std::function<void(QDialog&)> typeAndConnect(const QString& user, const QString& password, int times = 1) {
-    return [=](QDialog& d) {
-        auto& f = loginDialog(d);
-        f.userEdit()->setText(user);
-        f.passwordEdit()->setText(password);
-        for (int i = 0; i < times; ++i)
-            f.connectButton()->click();
-    };
-}
 
 void setOwnerRows(db::Connection& c, int rows) {
     c.exec(QStringLiteral("DELETE FROM SETUP"));
@@ -66,7 +41,7 @@ private slots:
 
     void cancelledLoginStillShowsMainWindow() {
         TestDb db;
-        Run run(db.dir(), db.target().file);
+        ProgramRun run(db.dir(), db.target().file);
         run.ui.rejectDialog([](QDialog& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Регистрация"));
             // The last user name is offered ("sa" the first time), so the password box has the focus.
@@ -94,7 +69,7 @@ private slots:
 
     void threeWrongPasswords() {
         TestDb db;
-        Run run(db.dir(), db.target().file);
+        ProgramRun run(db.dir(), db.target().file);
         bool openAfterTwo = false;
         run.ui.dialog([&](QDialog& d) {
             typeAndConnect(QStringLiteral("sa"), QStringLiteral("wrong"), 2)(d);
@@ -118,7 +93,7 @@ private slots:
     void goodLogin() {
         TestDb db;
         setOwnerRows(db.conn(), 1);
-        Run run(db.dir(), db.target().file);
+        ProgramRun run(db.dir(), db.target().file);
         run.ui.dialog([&](QDialog& d) {
             typeAndConnect(QStringLiteral("sa"), QStringLiteral("wrong"))(d);
             typeAndConnect(QStringLiteral("sa"), db.credentials().password)(d);
@@ -141,10 +116,32 @@ private slots:
         QVERIFY(again.serverBox()->findText(app::LoginMemory::defaultDatabaseFile()) >= 0);
     }
 
+    // An after-connect step that fails counts as a refused attempt although the session is open:
+    // number, message, the dialog stays; the same entries again close it at once.
+    void failedAfterConnectStepCountsAsAnAttempt() {
+        TestDb db;
+        setOwnerRows(db.conn(), 1);
+        db.conn().exec(QStringLiteral("DROP TABLE SMO"));
+        ProgramRun run(db.dir(), db.target().file);
+        bool openAfterFirst = false;
+        run.ui.dialog([&](QDialog& d) {
+            typeAndConnect(QStringLiteral("sa"), db.credentials().password)(d);
+            openAfterFirst = d.isVisible();
+            loginDialog(d).connectButton()->click();
+        });
+        run.program.start();
+        QVERIFY(run.ui.problems().isEmpty());
+        QVERIFY(openAfterFirst);
+        QCOMPARE(run.ui.texts(Kind::Number).size(), 1);
+        QCOMPARE(run.ui.texts(Kind::Error).size(), 1);
+        QVERIFY(run.session.isConnected());
+        QVERIFY(!run.session.afterConnectDone());
+    }
+
     void newDatabaseFromTheLoginDialog() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("first/rodmi.sqlite"));
-        Run run(dir.path(), file);
+        ProgramRun run(dir.path(), file);
         const QString user = QStringLiteral("Регистратор");
         const QString password = QStringLiteral("пароль-1");
         // Without a password nothing is made; with one the database is made and logged into.
@@ -172,7 +169,7 @@ private slots:
     void declinedNewDatabaseMakesNothing() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("rodmi.sqlite"));
-        Run run(dir.path(), file);
+        ProgramRun run(dir.path(), file);
         run.ui.dialog(typeAndConnect(QStringLiteral("sa"), QStringLiteral("x")), QDialog::Rejected);
         run.ui.no();
         run.program.start();
