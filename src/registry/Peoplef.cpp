@@ -392,8 +392,10 @@ void TfmPeople::done(int result) {
     forms::TfmDB::done(result);
 }
 
-void showPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) {
+void showPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent, const PersonWindows& windows) {
     TfmPeople people(dm, ui, parent);
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it)
+        people.setPersonWindow(it.key(), it.value());
     ui.exec(people);
 }
 

@@ -3,8 +3,9 @@
 // windows that work on one person, adds, corrects and deletes cards, takes persons over from the
 // insurance fund's register, narrows the list with the filter and saves it as a worksheet.
 //
-// The main window opens it with showPeople(dm, ui, parent), or creates a TfmPeople and shows it
-// through the Ui itself.
+// The main window opens it with showPeople(dm, ui, parent, windows), handing over the windows of
+// the per-person commands that other rooms build (vaccinations, exemptions, serology, calendar,
+// card print), or creates a TfmPeople and shows it through the Ui itself.
 #pragma once
 
 #include "data/TdmS.h"
@@ -79,7 +80,10 @@ private:
     bool m_opened = false;
 };
 
+// The per-person windows by command name (vaccinationsCommand, ...).
+using PersonWindows = QHash<QString, TfmPeople::PersonWindow>;
+
 // Creates the patient list, shows it modally and maximised through the Ui, and releases it.
-void showPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
+void showPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr, const PersonWindows& windows = {});
 
 } // namespace registry

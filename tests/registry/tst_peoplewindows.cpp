@@ -241,6 +241,27 @@ private slots:
         QVERIFY(address >= 0);
     }
 
+    // The per-person windows get the list's person loaded in quPeople; on an empty list they
+    // open nothing, while the calendar, which reads the list itself, always opens.
+    void perPersonCommandsLoadThePerson() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        QList<int> opened;
+        w.setPersonWindow(u(vaccinationsCommand), [&](TdmS& m, forms::Ui&, QWidget*) {
+            opened << m.quPeople().value(u("ID")).toInt();
+        });
+        w.setPersonWindow(u(calendarCommand), [&](TdmS&, forms::Ui&, QWidget*) { opened << -1; });
+        QTest::keyClick(w.grid().view(), Qt::Key_F1);
+        QVERIFY(opened.isEmpty());
+        ::search(w, u("СИДОРОВ"));
+        const int id = md.m->quVk().value(u("ID")).toInt();
+        QTest::keyClick(w.grid().view(), Qt::Key_F1);
+        QTest::keyClick(w.grid().view(), Qt::Key_F4);
+        QCOMPARE(opened, (QList<int>{id, -1}));
+    }
+
     // Every row goes to the sheet, those in collapsed groups too, read back by an independent
     // reader. A filter without conditions empties the list, and "Обновить" then lists everyone.
     void exportReadBackByXlrd() {
