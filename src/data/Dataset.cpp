@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include "data/Dialect.h"
+#include "data/EmbeddedRows.h"
 #include "data/FieldValues.h"
 
 #include <QDate>
@@ -211,6 +212,9 @@ void Dataset::readRows() {
         return;
     }
     const Prepared p = prepare(statementText());
+    // The embedded engine is read straight from its own buffers: the large lists stay fast.
+    if (embedded::readRows(m_c, p.text, p.params, m_fieldTypes, m_store))
+        return;
     QSqlQuery q = m_c.exec(p.text, p.params);
     const QSqlRecord rec = q.record();
     const bool embedded = m_c.engine() == db::Engine::Sqlite;

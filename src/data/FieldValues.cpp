@@ -98,6 +98,10 @@ QMetaType::Type columnType(const QSqlQuery& query, int column, bool embedded) {
     return QMetaType::Type(query.record().field(column).metaType().id());
 }
 
+QMetaType::Type declaredType(const char* declared) {
+    return fromDeclared(QByteArray(declared ? declared : ""));
+}
+
 QDate parseDate(const QString& text) {
     const QString s = text.trimmed();
     QDate d = isoDate(s);

@@ -12,6 +12,9 @@ namespace data::fields {
 // The type a column of an executed query holds: the declared type for the embedded engine
 // (its driver reports plain text for DATE, SMALLINT and VARCHAR), the driver's type otherwise.
 QMetaType::Type columnType(const QSqlQuery& query, int column, bool embedded);
+// The type the embedded engine's declared column type ("VARCHAR(80)", "DATE", ...) stands for;
+// UnknownType for an expression without one.
+QMetaType::Type declaredType(const char* declared);
 
 // A value read from the engine, typed by its column; a column of unknown type takes a date or a
 // date-time from text of that exact ISO shape.

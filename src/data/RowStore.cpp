@@ -1,5 +1,7 @@
 #include "data/RowStore.h"
 
+#include <QStringDecoder>
+
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
@@ -279,6 +281,54 @@ void RowStore::appendCell(int column, const QVariant& v) {
     if ((c.storage == Storage::Unset && !v.isNull()) || !fits(c, v))
         promote(c, v);
     store(c, m_rows, v, true);
+}
+
+void RowStore::appendText(int column, const char16_t* text, qsizetype length) {
+    Column& c = m_columns[size_t(column)];
+    if (c.storage != Storage::Text) {
+        appendCell(column, QString(reinterpret_cast<const QChar*>(text), length));
+        return;
+    }
+    c.starts.push_back(qint64(c.chars.size()));
+    c.lengths.push_back(qint32(length));
+    c.chars.insert(c.chars.end(), text, text + length);
+}
+
+void RowStore::appendUtf8(int column, const char* text, qsizetype length) {
+    Column& c = m_columns[size_t(column)];
+    if (c.storage != Storage::Text) {
+        appendCell(column, QString::fromUtf8(text, length));
+        return;
+    }
+    // A UTF-8 text never needs more UTF-16 units than it has bytes.
+    const size_t start = c.chars.size();
+    c.chars.resize(start + size_t(length));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* begin = reinterpret_cast<QChar*>(c.chars.data() + start);
+    QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text, length));
+    c.chars.resize(start + size_t(end - begin));
+    c.starts.push_back(qint64(start));
+    c.lengths.push_back(qint32(end - begin));
+}
+
+void RowStore::appendInt(int column, qint64 value) {
+    Column& c = m_columns[size_t(column)];
+    if (c.storage != Storage::Int) {
+        appendCell(column, QVariant(qlonglong(value)));
+        return;
+    }
+    c.ints.push_back(value);
+    c.nulls.push_back(false);
+}
+
+void RowStore::appendDouble(int column, double value) {
+    Column& c = m_columns[size_t(column)];
+    if (c.storage != Storage::Double) {
+        appendCell(column, QVariant(value));
+        return;
+    }
+    c.doubles.push_back(value);
+    c.nulls.push_back(false);
 }
 
 void RowStore::appendRow(const QVariantList& values) {

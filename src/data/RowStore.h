@@ -31,6 +31,14 @@ public:
     void appendRow(const QVariantList& values);
     // Filling row by row without building a list: every column's cell in order, then commitRow.
     void appendCell(int column, const QVariant& value);
+    // A text cell straight from the engine's buffer, without a QString in between when the column
+    // keeps texts (a null text is appendCell with a null value).
+    void appendText(int column, const char16_t* text, qsizetype length);
+    // The same from UTF-8, decoded straight into the column's buffer.
+    void appendUtf8(int column, const char* text, qsizetype length);
+    // Numbers straight from the engine, without a QVariant when the column keeps numbers.
+    void appendInt(int column, qint64 value);
+    void appendDouble(int column, double value);
     void commitRow() { ++m_rows; }
     void insertRow(int at, const QVariantList& values);
     void removeRow(int row);

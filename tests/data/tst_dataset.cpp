@@ -82,6 +82,36 @@ private slots:
         QCOMPARE(d->currentRow(), 0);
     }
 
+    // Expressions without a declared type keep what the engine computed: an empty text is not a
+    // null, a fraction stays a fraction, a Cyrillic text comes back whole.
+    void expressionValuesAsComputed() {
+        TestDb t(TestDb::Empty);
+        makeTables(t.conn());
+        Dataset d(t.conn(), QStringLiteral("quExpr"), Kind::Lookup);
+        d.setSql({QStringLiteral("select NAME, '' AS EMPTY, NULL AS NOVALUE, 2.5 AS HALF, 7 AS SEVEN,"),
+                  QStringLiteral("NAME || ' Ёж' AS LONGER from KIDV where KID_ID = :K")});
+        d.declareParam(QStringLiteral("K"), QMetaType::Int, 1);
+        d.open();
+        QCOMPARE(d.recordCount(), 1);
+        QVERIFY(!d.value(QStringLiteral("EMPTY")).isNull());
+        QCOMPARE(d.value(QStringLiteral("EMPTY")).toString(), QString());
+        QVERIFY(d.value(QStringLiteral("NOVALUE")).isNull());
+        QCOMPARE(d.value(QStringLiteral("HALF")).toDouble(), 2.5);
+        QCOMPARE(d.value(QStringLiteral("SEVEN")).toInt(), 7);
+        QCOMPARE(d.value(QStringLiteral("LONGER")).toString(), QStringLiteral("Ёлкин Ёж"));
+        // A statement the engine refuses is its error, with its text.
+        d.close();
+        d.setLine(0, QStringLiteral("select NOSUCH from KIDV where KID_ID = :K"));
+        d.setLine(1, QString());
+        try {
+            d.open();
+            QFAIL("the statement was taken");
+        } catch (const db::DbError& e) {
+            QVERIFY(!e.text().isEmpty());
+        }
+        QVERIFY(!d.isActive());
+    }
+
     void parametersMacrosAndLines() {
         TestDb t(TestDb::Empty);
         makeTables(t.conn());
