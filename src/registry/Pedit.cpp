@@ -5,6 +5,7 @@
 #include "forms/DbCheckBox.h"
 #include "forms/DbDateEdit.h"
 #include "forms/DbEdit.h"
+#include "forms/DbLookupCombo.h"
 #include "forms/DbNumberEdit.h"
 #include "forms/DbText.h"
 #include "registry/LookupBox.h"
@@ -90,6 +91,21 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
         return b;
     };
 
+    // A drop-down of a code list bound to the person's field, with the list's columns.
+    auto combo = [&](const char* name, data::Dataset& source, const char* key,
+                     const forms::GridColumns& columns, const char* field) {
+        auto* b = new forms::DbLookupCombo(panel);
+        b->setObjectName(s(name));
+        b->setLookup(opened(source), s(key), columns);
+        b->setClearable(true);
+        b->bind(p, s(field));
+        m_controls.append(b);
+        return b;
+    };
+    auto col = [](const char* field, const char* title, int width = 60) {
+        return forms::GridColumn{s(field), s(title), width, forms::GridColumn::Show::Auto, false, true};
+    };
+
     // Row 1: name and card number.
     newLine();
     label("Ф.И.О. пациента:", edit("FIOEDIT", "FIO", true, 80));
@@ -104,8 +120,13 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     sex->bind(p, QStringLiteral("SEX"));
     label("Пол", sex);
     label("Дата рождения", date("DATAREDIT", "DATAR"));
-    label("Вид обслуживания", lookup("VOBSEDIT", dm.taSt(), "ST_CODE", "ST_NAME", "V_OBS", true));
-    label("Больница", lookup("LPUEDIT", dm.taOrg(), "ORG_ID", "ORG_NAME", "ORG_ID", true));
+    label("Вид обслуживания",
+          combo("VOBSEDIT", dm.taSt(), "ST_CODE",
+                {col("ST_NAME", "Вид обслуживания", 160), col("ST_CODE", "Код")}, "V_OBS"));
+    label("Больница", combo("LPUEDIT", dm.taOrg(), "ORG_ID",
+                            {col("ORG_NAME", "Краткое наименование", 200), col("RN_NAME", "Район", 120),
+                             col("ORG_ID", "Код")},
+                            "ORG_ID"));
 
     // Row 3: the address cascade down to the town.
     newLine();
@@ -139,7 +160,8 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     label("Кв.", number("ROOMEDIT", "ROOM"));
     label("Кв/", edit("IND_ROOMEDIT", "IND_ROOM", true, 1));
     label("Телефон", edit("PHONEEDIT", "PHONE", false, 10));
-    label("Участок/Регион", lookup("UCHEDIT", dm.taUch(), "UCH_ID", "UCH_NAME", "UCH_ID", true));
+    label("Участок/Регион", combo("UCHEDIT", dm.taUch(), "UCH_ID",
+                                  {col("UCH_NAME", "Участок", 140), col("UCH_ID", "Код участка")}, "UCH_ID"));
 
     // Row 5: work place with its reference, department, group inside the institution.
     newLine();
@@ -155,13 +177,16 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     department->setFocusPolicy(Qt::NoFocus);
     label("Отделение", department);
     label("Группа внутри учреждения",
-          lookup("PGREDIT", dm.taGrorg(), "SPRGRORG_ID", "SPRGRORG_NAME", "PGR", true));
+          combo("PGREDIT", dm.taGrorg(), "SPRGRORG_ID",
+                {col("SPRGRORG_NAME", "Группа внутри учреждения", 180), col("SPRGRORG_ID", "Код")}, "PGR"));
 
     // Row 6: social group, health group, risk groups.
     newLine();
     label("Социальная группа",
-          lookup("STATUSEDIT", dm.taStatus(), "STATUS_CODE", "STATUS_NAME", "STATUS", true));
-    label("Группа здоровья", lookup("GRZEDIT", dm.taGrz(), "GRZ_CODE", "GRZ_NAME", "GRZ", true));
+          combo("STATUSEDIT", dm.taStatus(), "STATUS_CODE",
+                {col("STATUS_NAME", "Социальный статус", 180), col("STATUS_CODE", "Код")}, "STATUS"));
+    label("Группа здоровья", combo("GRZEDIT", dm.taGrz(), "GRZ_CODE",
+                                   {col("GRZ_NAME", "Группа здоровья", 160), col("GRZ_CODE", "Код")}, "GRZ"));
     m_risk = new forms::DbCheckBox(QStringLiteral("Группы риска"), panel);
     m_risk->setObjectName(QStringLiteral("GRISKEDIT"));
     m_risk->bind(p, QStringLiteral("GRISK"));
@@ -181,7 +206,8 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     line->addWidget(census, 0, Qt::AlignBottom);
     label("Снят с учета", date("DSUEDIT", "DSU"));
     label("Причина снятия с учета",
-          lookup("PRICHEDIT", dm.taSnat(), "SNAT_CODE", "SNAT_NAME", "PRICHINA", true));
+          combo("PRICHEDIT", dm.taSnat(), "SNAT_CODE",
+                {col("SNAT_NAME", "Причина снятия с учета", 180), col("SNAT_CODE", "Код")}, "PRICHINA"));
 
     // The documents.
     auto* docs = new QGroupBox(QStringLiteral("Документы"), panel);
@@ -194,7 +220,9 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     docGrid->addLayout(line, 1, 0);
     label("Серия", edit("SERPOLEDIT", "SER", true, 10));
     label("Номер", number("NUMBEREDIT", "NUMBER"));
-    label("Страховая компания", lookup("SMOEDIT", dm.taSMO(), "SMO_ID", "SMO_NAME", "COD_SMO", true));
+    label("Страховая компания",
+          combo("SMOEDIT", dm.taSMO(), "SMO_ID",
+                {col("SMO_NAME", "Страховая организация", 180), col("SMO_ID", "Код СМО")}, "COD_SMO"));
     label("Паспорт: серия", number("NSDOCEDIT", "NSDOC"));
     label("", edit("SDOCEDIT", "SDOC", true, 2));
     label("Номер", number("NDOCEDIT", "NDOC"));

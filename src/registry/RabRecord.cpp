@@ -3,8 +3,8 @@
 
 #include "db/DbError.h"
 #include "forms/DbEdit.h"
+#include "forms/DbLookupCombo.h"
 #include "forms/DbText.h"
-#include "registry/LookupBox.h"
 
 #include <QFormLayout>
 
@@ -29,9 +29,12 @@ TfmRabRecord::TfmRabRecord(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     data::Dataset& types = dm.taOrgtype();
     if (!types.isActive())
         types.open();
-    auto* type = new LookupBox(types, QStringLiteral("ORGTYPE_ID"), QStringLiteral("ORGTYPE_NAME"), false,
-                               clientPanel());
+    auto* type = new forms::DbLookupCombo(clientPanel());
     type->setObjectName(QStringLiteral("ORGTYPE_IDEDIT"));
+    type->setLookup(types, QStringLiteral("ORGTYPE_ID"),
+                    {{QStringLiteral("ORGTYPE_NAME"), QStringLiteral("Тип учреждения"), 180},
+                     {QStringLiteral("ORGTYPE_ID"), QStringLiteral("Код"), 60}});
+    type->setClearable(false);
     type->bind(d, QStringLiteral("ORGTYPE_ID"));
     form->addRow(QStringLiteral("Тип организации"), type);
 }
