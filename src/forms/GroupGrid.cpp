@@ -109,9 +109,9 @@ GroupGrid::GroupGrid(QWidget* parent) : QWidget(parent) {
     m_view->setAllColumnsShowFocus(true);
     m_view->setRootIsDecorated(false);
     m_view->setAlternatingRowColors(false);
-    m_view->setStyleSheet(QStringLiteral("QTreeView { gridline-color: #c0c0c0; }"
-                                         "QTreeView::item { border-right: 1px solid #d0d0d0;"
-                                         " border-bottom: 1px solid #d0d0d0; }"));
+    m_view->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0;"
+                                         " border-bottom: 1px solid #d0d0d0; }"
+                                         "QTreeView::item:selected { background: #000080; color: white; }"));
     QHeaderView* header = m_view->header();
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -65,6 +66,7 @@ ListWindow::ListWindow(data::TdmS& dm, Ui& ui, QWidget* parent) : QDialog(parent
             run(m_doubleClick);
     });
     createStandardCommands();
+    setCommandIcons();
     // The window sees its keys before its controls do.
     qApp->installEventFilter(this);
 }
@@ -167,7 +169,9 @@ QToolBar* ListWindow::toolBar(const QString& title) {
         return b;
     auto* b = new QToolBar(title, this);
     b->setObjectName(title);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Icons keep the three bars on one row; a command without an icon shows its caption.
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIconSize(QSize(16, 16));
     m_bars->insertWidget(m_bars->count() - 1, b);
     m_toolBars.insert(title, b);
     return b;
@@ -324,6 +328,34 @@ void ListWindow::createStandardCommands() {
     makeCommand(ExpandAll, QStringLiteral("&1 - Развернуть все"), [this] { m_grid->expandAll(); });
     makeCommand(CollapseAll, QStringLiteral("&2 - Свернуть все"), [this] { m_grid->collapseAll(); });
     bindKey(Qt::Key_Escape, Qt::NoModifier, QString::fromLatin1(Exit));
+}
+
+void ListWindow::setCommandIcons() {
+    using namespace commands;
+    const struct {
+        const char* name;
+        QStyle::StandardPixmap icon;
+    } icons[] = {{First, QStyle::SP_MediaSkipBackward},
+                 {Prior, QStyle::SP_MediaSeekBackward},
+                 {Next, QStyle::SP_MediaSeekForward},
+                 {Last, QStyle::SP_MediaSkipForward},
+                 {Insert, QStyle::SP_FileDialogNewFolder},
+                 {Delete, QStyle::SP_TrashIcon},
+                 {Edit, QStyle::SP_FileDialogDetailedView},
+                 {Post, QStyle::SP_DialogApplyButton},
+                 {Cancel, QStyle::SP_DialogCancelButton},
+                 {Refresh, QStyle::SP_BrowserReload},
+                 {Print, QStyle::SP_FileIcon},
+                 {Save, QStyle::SP_DialogSaveButton},
+                 {Exit, QStyle::SP_DialogCloseButton},
+                 {Browse, QStyle::SP_FileDialogContentsView},
+                 {Locate, QStyle::SP_FileDialogInfoView},
+                 {Filter, QStyle::SP_FileDialogListView},
+                 {ExpandAll, QStyle::SP_ArrowDown},
+                 {CollapseAll, QStyle::SP_ArrowUp}};
+    for (const auto& i : icons)
+        if (QAction* a = command(QString::fromLatin1(i.name)))
+            a->setIcon(style()->standardIcon(i.icon));
 }
 
 void ListWindow::doInsert() {

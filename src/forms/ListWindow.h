@@ -126,6 +126,7 @@ private:
     QAction* makeCommand(const QString& name, const QString& caption, std::function<void()> baseAction,
                          const QKeySequence& shown = {});
     void trigger(const QString& name);
+    void setCommandIcons();
     bool hasHandler(const QString& name) const { return m_handlers.contains(name); }
 
     data::TdmS& m_dm;

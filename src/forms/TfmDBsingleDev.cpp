@@ -4,6 +4,7 @@
 #include "forms/Ui.h"
 
 #include <QAction>
+#include <QStatusBar>
 
 namespace forms {
 
@@ -47,6 +48,7 @@ TfmDBsingleDev::TfmDBsingleDev(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWi
     bindKey(Qt::Key_F8, Qt::NoModifier, s(CollapseAll));
     setDoubleClickCommand(s(Edit));
     grid().view()->setFrameShape(QFrame::NoFrame);
+    statusBar()->hide();
 }
 
 bool TfmDBsingleDev::confirmDeletion() {

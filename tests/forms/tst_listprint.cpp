@@ -84,7 +84,7 @@ private slots:
         for (const QString& s :
              {"Дети", "Имя", "Дата рожд.", "Группа : Младшая (Всего: 2 чел.)",
               "Группа : Старшая (Всего: 2 чел.)", "Ёлкин", "ежиков", "31.12.1999", "Всего: 5"})
-            QVERIFY2(text.contains(s), qPrintable(s));
+            QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         // The paper is A4 portrait.
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
