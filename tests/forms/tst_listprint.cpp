@@ -81,7 +81,7 @@ private slots:
 
         const QString text = pdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
-        for (const QString& s :
+        for (const char* s :
              {"Дети", "Имя", "Дата рожд.", "Группа : Младшая (Всего: 2 чел.)",
               "Группа : Старшая (Всего: 2 чел.)", "Ёлкин", "ежиков", "31.12.1999", "Всего: 5"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
