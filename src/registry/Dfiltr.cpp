@@ -116,6 +116,7 @@ TfmDfiltr::TfmDfiltr(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     m_perep->setObjectName(QStringLiteral("PEREPCB"));
     m_perep->setChecked(true);
     place({}, m_perep);
+    ++count; // the age range starts a row of its own
 
     auto* ageFrom = new QWidget(panel);
     auto* ageTo = new QWidget(panel);

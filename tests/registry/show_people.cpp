@@ -22,12 +22,16 @@ int main(int argc, char** argv) {
     data::TdmS dm(t.conn(), run);
     forms::WidgetUi ui(QStringLiteral("Торвелин"));
     registry::TfmPeople people(dm, ui);
-    // With an argument the list is searched at once, so that a screenshot shows rows.
+    // With an argument the list is searched at once, so that a screenshot shows rows; a second
+    // argument names a command to run then (EditBtn, FilterBtn, ...), to look at its window.
     if (argc > 1) {
         const QString text = QString::fromLocal8Bit(argv[1]);
-        QTimer::singleShot(300, &people, [&people, text] {
+        const QString command = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+        QTimer::singleShot(300, &people, [&people, text, command] {
             people.searchBox()->setText(text);
             people.search();
+            if (!command.isEmpty())
+                people.run(command);
         });
     }
     people.showMaximized();
