@@ -13,9 +13,6 @@ namespace db {
 
 namespace {
 
-// Statements of many rows at once: a round trip per row would make a server copy crawl.
-constexpr int kValuesPerStatement = 4000;
-
 const char* kVersionTable = "SCHEMA_VERSION";
 
 QStringList copiedColumns(const schema::Table& table) {
@@ -63,23 +60,53 @@ qint64 rowCount(Connection& c, const QString& table) {
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
 }
 
-void insertChunk(Connection& to, const QString& table, const QStringList& columns,
-                 const QList<QVariantList>& rows) {
-    const QString holders = QStringLiteral("(") +
-                            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                            QLatin1Char(')');
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                            .arg(table, columns.join(QStringLiteral(", ")),
-                                 QStringList(rows.size(), holders).join(QLatin1Char(',')));
-    QSqlQuery q(to.database());
-    if (!q.prepare(sql))
-        throw DbError::fromSql(q.lastError());
-    for (const QVariantList& row : rows)
-        for (const QVariant& v : row)
-            q.addBindValue(to.bindable(v));
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError());
-}
+// Writes a table's rows several at a time with one statement prepared once. A server gets many
+// rows per statement, since each statement is a round trip; the embedded engine gets few, since
+// its driver looks every bound value up by position and a long statement costs more per value.
+class RowWriter {
+public:
+    RowWriter(Connection& to, const QString& table, const QStringList& columns)
+        : m_to(to), m_table(table), m_columns(columns),
+          m_perStatement(std::max(1, (to.engine() == Engine::Sqlite ? 100 : 4000) / int(columns.size()))) {}
+
+    int perStatement() const { return m_perStatement; }
+
+    void write(const QList<QVariantList>& rows) {
+        if (rows.isEmpty())
+            return;
+        QSqlQuery partial(m_to.database());
+        QSqlQuery& q = rows.size() == m_perStatement ? m_full : partial;
+        if (rows.size() != m_perStatement || !m_prepared) {
+            q = QSqlQuery(m_to.database());
+            if (!q.prepare(statement(int(rows.size()))))
+                throw DbError::fromSql(q.lastError());
+            m_prepared = m_prepared || rows.size() == m_perStatement;
+        }
+        int at = 0;
+        for (const QVariantList& row : rows)
+            for (const QVariant& v : row)
+                q.bindValue(at++, m_to.bindable(v));
+        if (!q.exec())
+            throw DbError::fromSql(q.lastError());
+    }
+
+private:
+    QString statement(int rows) const {
+        const QString holders = QStringLiteral("(") +
+                                QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                                QLatin1Char(')');
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(m_table, m_columns.join(QStringLiteral(", ")),
+                 QStringList(rows, holders).join(QLatin1Char(',')));
+    }
+
+    Connection& m_to;
+    QString m_table;
+    QStringList m_columns;
+    int m_perStatement;
+    QSqlQuery m_full;
+    bool m_prepared = false;
+};
 
 qint64 copyTable(Connection& from, Connection& to, const schema::Table& table) {
     const QString name = QString::fromUtf8(table.name);
@@ -88,9 +115,9 @@ qint64 copyTable(Connection& from, Connection& to, const schema::Table& table) {
         if (!c.is(schema::Computed) && !c.is(schema::UpperCopy))
             columns << &c;
     const QStringList names = copiedColumns(table);
-    const int perStatement = std::max(1, kValuesPerStatement / int(names.size()));
 
     Transaction t(to);
+    RowWriter writer(to, name, names);
     QSqlQuery q = from.exec(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), name));
     qint64 copied = 0;
     QList<QVariantList> chunk;
@@ -100,16 +127,14 @@ qint64 copyTable(Connection& from, Connection& to, const schema::Table& table) {
         for (int i = 0; i < columns.size(); ++i)
             row << carried(*columns[i], q.value(i));
         chunk << row;
-        if (chunk.size() == perStatement) {
-            insertChunk(to, name, names, chunk);
+        if (chunk.size() == writer.perStatement()) {
+            writer.write(chunk);
             copied += chunk.size();
             chunk.clear();
         }
     }
-    if (!chunk.isEmpty()) {
-        insertChunk(to, name, names, chunk);
-        copied += chunk.size();
-    }
+    writer.write(chunk);
+    copied += chunk.size();
     t.commit();
     return copied;
 }

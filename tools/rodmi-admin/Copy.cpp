@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace admin {
 
@@ -51,6 +52,7 @@ int copyVerb(const QStringList& arguments) {
         started = true;
         const auto tables = db::copyRegistry(*from, *to, [](const db::CopiedTable& t) {
             out(QStringLiteral("%1: %2\n").arg(t.table).arg(t.rows));
+            std::fflush(stdout); // a long copy shows how far it has come
         });
         if (!loginName.isEmpty()) {
             db::Transaction t(*to);
