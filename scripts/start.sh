@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds, and starts the program on the embedded database
-# (~/.local/share/Torvelin/rodmi.sqlite unless a path is given).
+# Sets up a fresh Debian 12 machine, builds the program and starts it. The login dialog offers the
+# embedded database ~/.local/share/Torvelin/rodmi.sqlite (or the file or host[:port] given as the
+# argument); when that file does not exist yet it offers to create it, and the user name and
+# password typed become its first login.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
-db=${1:-$HOME/.local/share/Torvelin/rodmi.sqlite}
-mkdir -p "$(dirname "$db")"
-if [ -x build/release/src/app/torvelin ]; then
-  exec build/release/src/app/torvelin "$db"
+cmake --build --preset release --target torvelin
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: start it from a desktop session (or an X server such as Xvfb with DISPLAY set):" >&2
+  echo "  build/release/src/app/torvelin $*" >&2
+  exit 1
 fi
-# Until the main window lands, make the database and show what it holds.
-if [ ! -f "$db" ]; then
-  echo "Новая база данных $db: введите пароль для пользователя sa дважды."
-  build/release/tools/rodmi-admin/rodmi-admin create "$db" --login sa
-fi
-build/release/tools/rodmi-admin/rodmi-admin sql "$db" "select count(*) as PERSONS from PEOPLEV"
+exec build/release/src/app/torvelin "$@"

@@ -71,6 +71,8 @@ void TfmMyConnect::build() {
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("PasswordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
+    // Each typed character shows as "*", whatever the style's own mask.
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     m_server = new QComboBox(this);
     m_server->setObjectName(QStringLiteral("ServerBox"));
     m_server->setEditable(true);

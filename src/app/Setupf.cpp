@@ -127,6 +127,12 @@ TfmSetup::~TfmSetup() = default;
 
 void TfmSetup::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Centred on the main window, which stands where it will be shown even before it is.
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        QRect r = frameGeometry();
+        r.moveCenter(owner->geometry().center());
+        move(r.topLeft());
+    }
     try {
         prepare();
     } catch (const db::DbError& e) {

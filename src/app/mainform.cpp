@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -105,6 +107,10 @@ TfmMain::TfmMain(forms::Ui& ui, data::RunValues& run, const QDate& today, QWidge
     setObjectName(QStringLiteral("TfmMain"));
     setWindowTitle(u("Веламт - Торвелин"));
     build();
+    // The whole screen even where nothing maximises it (a display without a window manager): the
+    // dialogs shown before it centre on it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
 
     // The run's dates are fixed now: a run that goes on past midnight keeps its start day, and
     // the status bar's date combo never feeds back into them.
