@@ -74,13 +74,14 @@ public:
     void write(const QList<QVariantList>& rows) {
         if (rows.isEmpty())
             return;
-        QSqlQuery partial(m_to.database());
-        QSqlQuery& q = rows.size() == m_perStatement ? m_full : partial;
-        if (rows.size() != m_perStatement || !m_prepared) {
+        const bool full = rows.size() == m_perStatement;
+        QSqlQuery last;
+        QSqlQuery& q = full ? m_full : last;
+        if (!full || !m_fullPrepared) {
             q = QSqlQuery(m_to.database());
             if (!q.prepare(statement(int(rows.size()))))
                 throw DbError::fromSql(q.lastError());
-            m_prepared = m_prepared || rows.size() == m_perStatement;
+            m_fullPrepared = m_fullPrepared || full;
         }
         int at = 0;
         for (const QVariantList& row : rows)
@@ -105,7 +106,7 @@ private:
     QStringList m_columns;
     int m_perStatement;
     QSqlQuery m_full;
-    bool m_prepared = false;
+    bool m_fullPrepared = false;
 };
 
 qint64 copyTable(Connection& from, Connection& to, const schema::Table& table) {
