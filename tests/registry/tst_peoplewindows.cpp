@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -192,6 +193,44 @@ private slots:
         QVERIFY(md.ui.problems().isEmpty());
     }
 
+    // A tick enables its controls at once (the address selectors while either address item is
+    // ticked); the period is the session's at every showing; the selectors narrow one another.
+    void filterEnablingAndPeriod() {
+        Module md;
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        auto enabled = [](QDialog& d, const char* name) {
+            return d.findChild<QWidget*>(u(name))->isEnabled();
+        };
+        md.ui.rejectDialog([&](QDialog& d) {
+            auto& f = static_cast<TfmDfiltr&>(d);
+            QVERIFY(!enabled(d, "OBLEDIT") && !enabled(d, "VZY1") && enabled(d, "D1EDIT"));
+            f.tick(fiTown, true);
+            QVERIFY(enabled(d, "OBLEDIT") && enabled(d, "RNEDIT") && enabled(d, "NASPEDIT"));
+            QVERIFY(!enabled(d, "STREETEDIT"));
+            f.tick(fiStreet, true);
+            f.tick(fiTown, false);
+            QVERIFY(enabled(d, "NASPEDIT") && enabled(d, "STREETEDIT"));
+            f.findChild<LookupBox*>(u("OBLEDIT"))->choose(u("74000000000"));
+            f.findChild<LookupBox*>(u("RNEDIT"))->choose(u("74004000000"));
+            QCOMPARE(md.m->quNasp().param(u("S")).toString(), u("74004000"));
+            f.findChild<LookupBox*>(u("NASPEDIT"))->choose(u("74004000002"));
+            QCOMPARE(md.m->quStreet().param(u("S")).toString(), u("74004000002"));
+            QCOMPARE(f.findChild<QDateEdit*>(u("D1EDIT"))->date(), md.run.PeriodBegin);
+            QCOMPARE(f.findChild<QDateEdit*>(u("DTEDIT"))->date(), md.run.CurrentDate);
+            QVERIFY(md.m->taVinf().isActive());
+            QCOMPARE(md.m->taVinf().line(1), u("WHERE PARENT>-1"));
+            f.findChild<QDateEdit*>(u("D1EDIT"))->setDate(QDate(2000, 1, 1));
+        });
+        QVERIFY(w.run(u("FilterBtn")));
+        md.ui.rejectDialog([&](QDialog& d) {
+            QCOMPARE(d.findChild<QDateEdit*>(u("D1EDIT"))->date(), md.run.PeriodBegin);
+            QVERIFY(static_cast<TfmDfiltr&>(d).ticked(fiStreet));
+        });
+        QVERIFY(w.run(u("FilterBtn")));
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
     // Asked even on an empty list, where a yes deletes nothing; on a row a yes deletes the person.
     void deleteAsksFirst() {
         Module md;
@@ -306,6 +345,20 @@ private slots:
         md.ui.rejectDialog([](QDialog& d) {
             QCOMPARE(d.windowTitle(), u("Новая карта пациента"));
             d.findChild<QLineEdit*>(u("FIOEDIT"))->setText(u("ОТМЕНЁННЫЙ"));
+        });
+        QVERIFY(w.run(u("InsBtn")));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 0);
+
+        // A town chosen in the cascade brings its abbreviation and its streets; cancelled, it
+        // is not saved.
+        md.ui.rejectDialog([&](QDialog& d) {
+            auto& e = static_cast<TfmPedit&>(d);
+            e.region().choose(u("74000000000"));
+            e.district().choose(u("74004000000"));
+            e.town().choose(u("74004000002"));
+            QCOMPARE(md.m->quPeople().value(u("CITY_CODE")).toString(), u("74004000002"));
+            QCOMPARE(md.m->quPeople().value(u("CITY_SOCR")).toString(), u("С"));
+            QCOMPARE(md.m->quStreet().param(u("S")).toString(), u("74004000002"));
         });
         QVERIFY(w.run(u("InsBtn")));
         QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 0);
