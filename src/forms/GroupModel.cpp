@@ -123,7 +123,7 @@ QVector<int> columnRanks(const DatasetModel& model, int column) {
 
 GroupModel::GroupModel(DatasetModel& source, QObject* parent) : QAbstractItemModel(parent), m_src(&source) {
     auto regroup = [this] {
-        rebuild();
+        sourceChanged();
     };
     connect(m_src, &QAbstractItemModel::modelReset, this, regroup);
     connect(m_src, &QAbstractItemModel::rowsInserted, this, regroup);
@@ -167,9 +167,14 @@ void GroupModel::setRowFilter(std::function<bool(int)> accept) {
 
 void GroupModel::rebuild() {
     beginResetModel();
-    m_ranks.clear();
     build();
     endResetModel();
+}
+
+void GroupModel::sourceChanged() {
+    // The rows themselves changed: every rank is computed again when it is next needed.
+    m_ranks.clear();
+    rebuild();
 }
 
 void GroupModel::build() {

@@ -56,8 +56,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Builds the groups again (the source's rows changed).
+    // Builds the groups again over the same rows.
     void rebuild();
+    // The source's rows changed: ranks and groups are made again.
+    void sourceChanged();
 
 private:
     struct Node {
