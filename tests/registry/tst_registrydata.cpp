@@ -195,12 +195,19 @@ private slots:
             QVERIFY(md.linksOf(who).isEmpty());
         }
 
-        if (!TestDb::onServer()) {
+        // A refused insert after the old links were removed: nothing of the change remains.
+        if (TestDb::onServer()) {
+            md.c().exec(u("CREATE FUNCTION GRISK_REFUSE() RETURNS trigger AS $$ BEGIN "
+                          "IF NEW.GRR_CODE = 999 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                          "LANGUAGE plpgsql"));
+            md.c().exec(u("CREATE TRIGGER GRISK_REFUSE BEFORE INSERT ON GRISK FOR EACH ROW "
+                          "EXECUTE FUNCTION GRISK_REFUSE()"));
+        } else {
             md.c().exec(u("CREATE TRIGGER GRISK_REFUSE BEFORE INSERT ON GRISK WHEN NEW.GRR_CODE = 999 "
                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-            QVERIFY_THROWS_EXCEPTION(db::DbError, g.save(id, {codes[0], 999}));
-            QCOMPARE(md.linksOf(id), (QList<int>{codes[0], codes[1]}));
         }
+        QVERIFY_THROWS_EXCEPTION(db::DbError, g.save(id, {codes[0], 999}));
+        QCOMPARE(md.linksOf(id), (QList<int>{codes[0], codes[1]}));
 
         g.save(id, {});
         QVERIFY(md.linksOf(id).isEmpty());
