@@ -63,13 +63,149 @@ bool wordAt(const QString& sql, int i, QLatin1StringView word) {
     return QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
+// Where a quoted literal starting at i ends (the position after its closing quote).
+int skipLiteral(const QString& sql, int i) {
+    const QChar q = sql[i];
+    int j = i + 1;
+    while (j < sql.size()) {
+        if (sql[j] == q) {
+            if (j + 1 < sql.size() && sql[j + 1] == q) {
+                j += 2;
+                continue;
+            }
+            return j + 1;
+        }
+        ++j;
+    }
+    return j;
+}
+
+bool keywordAt(const QString& sql, int i, QLatin1StringView word) {
+    if (!wordAt(sql, i, word))
+        return false;
+    const int end = i + int(word.size());
+    return end >= sql.size() || !isNameChar(sql[end]);
+}
+
+bool commentAt(const QString& sql, int i) {
+    return sql[i] == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-');
+}
+
+int endOfComment(const QString& sql, int i) {
+    const int j = int(sql.indexOf(QLatin1Char('\n'), i));
+    return j < 0 ? int(sql.size()) : j;
+}
+
+// The words that end a select list at its own depth.
+bool listEndsAt(const QString& sql, int i) {
+    for (const char* w : {"from", "where", "group", "order", "having", "union", "into"})
+        if (keywordAt(sql, i, QLatin1StringView(w)))
+            return true;
+    return false;
+}
+
+// One item of a select list written the server's way, "NAME = expr", as "expr AS NAME"; any
+// other item as it stands.
+QString aliasItem(const QString& item) {
+    int i = 0;
+    const int n = int(item.size());
+    while (i < n && item[i].isSpace())
+        ++i;
+    const int nameStart = i;
+    if (i >= n || !isNameStart(item[i]))
+        return item;
+    while (i < n && isNameChar(item[i]))
+        ++i;
+    const QString name = item.mid(nameStart, i - nameStart);
+    for (const char* kw : {"CASE", "NOT", "DISTINCT", "ALL", "TOP", "EXISTS"})
+        if (name.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0)
+            return item;
+    int j = i;
+    while (j < n && item[j].isSpace())
+        ++j;
+    if (j >= n || item[j] != QLatin1Char('=') || (j + 1 < n && item[j + 1] == QLatin1Char('=')))
+        return item;
+    const QString expr = item.mid(j + 1).trimmed();
+    if (expr.isEmpty())
+        return item;
+    QString trailing;
+    for (int k = n - 1; k >= 0 && item[k].isSpace(); --k)
+        trailing.prepend(item[k]);
+    return item.left(nameStart) + expr + QStringLiteral(" AS ") + name + trailing;
+}
+
+// The select lists of a statement (its subqueries' too) with "NAME = expr" items made portable.
+QString portableAliases(const QString& sql) {
+    if (!sql.contains(QLatin1Char('=')))
+        return sql;
+    QString out;
+    out.reserve(sql.size() + 16);
+    int i = 0;
+    const int n = int(sql.size());
+    while (i < n) {
+        const QChar c = sql[i];
+        if (commentAt(sql, i)) {
+            const int j = endOfComment(sql, i);
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int j = skipLiteral(sql, i);
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (!keywordAt(sql, i, QLatin1StringView("select"))) {
+            out += c;
+            ++i;
+            continue;
+        }
+        out += QStringView(sql).mid(i, 6);
+        i += 6;
+        // The list runs to FROM (or the end of the statement or of its parentheses) at its own
+        // depth; its items part at the commas of that depth.
+        int depth = 0;
+        int itemStart = i;
+        QString list;
+        for (;;) {
+            const bool atEnd = i >= n || (depth == 0 && (sql[i] == QLatin1Char(')') || listEndsAt(sql, i)));
+            if (atEnd || (depth == 0 && sql[i] == QLatin1Char(','))) {
+                list += aliasItem(sql.mid(itemStart, i - itemStart));
+                if (atEnd)
+                    break;
+                list += QLatin1Char(',');
+                itemStart = ++i;
+                continue;
+            }
+            if (sql[i] == QLatin1Char('\'') || sql[i] == QLatin1Char('"')) {
+                i = skipLiteral(sql, i);
+                continue;
+            }
+            if (commentAt(sql, i)) {
+                i = endOfComment(sql, i);
+                continue;
+            }
+            if (sql[i] == QLatin1Char('('))
+                ++depth;
+            else if (sql[i] == QLatin1Char(')'))
+                --depth;
+            ++i;
+        }
+        // Subqueries inside the list are made portable too.
+        out += portableAliases(list);
+    }
+    return out;
+}
+
 } // namespace
 
 QString portable(const QString& sql) {
-    return rewrite(sql, [&sql](int i, QString& out) -> int {
-        if (wordAt(sql, i, QLatin1StringView("dbo.")))
+    const QString aliased = portableAliases(sql);
+    return rewrite(aliased, [&aliased](int i, QString& out) -> int {
+        if (wordAt(aliased, i, QLatin1StringView("dbo.")))
             return 4;
-        if (wordAt(sql, i, QLatin1StringView("getdate()"))) {
+        if (wordAt(aliased, i, QLatin1StringView("getdate()"))) {
             out += QStringLiteral("CURRENT_TIMESTAMP");
             return 9;
         }

@@ -8,7 +8,8 @@
 
 namespace data::dialect {
 
-// Drops the "dbo." owner prefix and turns getdate() into CURRENT_TIMESTAMP, outside literals.
+// Drops the "dbo." owner prefix, turns getdate() into CURRENT_TIMESTAMP and a select list's
+// "NAME = expr" alias into "expr AS NAME", outside literals.
 QString portable(const QString& sql);
 
 // The ":NAME" parameters a statement uses, as spelled, each once, outside literals.

@@ -3,6 +3,7 @@
 // two workstations inserting into one file at once.
 #include "../support/TestDb.h"
 #include "data/Dataset.h"
+#include "data/Dialect.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -110,6 +111,34 @@ private slots:
             QVERIFY(!e.text().isEmpty());
         }
         QVERIFY(!d.isActive());
+    }
+
+    void portableStatements_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("alias first")
+            << QStringLiteral("select COD=MAX(COD_COD)+1 FROM Coder where SCOD_COD=:S")
+            << QStringLiteral("select MAX(COD_COD)+1 AS COD FROM Coder where SCOD_COD=:S");
+        QTest::newRow("alias later, spaced") << QStringLiteral("select A, N = count(*) from T group by A")
+                                             << QStringLiteral("select A, count(*) AS N from T group by A");
+        QTest::newRow("alias in a subquery")
+            << QStringLiteral("select * from T where X = (select M=max(Y) from U)")
+            << QStringLiteral("select * from T where X = (select max(Y) AS M from U)");
+        QTest::newRow("comparison in a condition") << QStringLiteral("select * from T where A=1 AND B='x=y'")
+                                                   << QStringLiteral("select * from T where A=1 AND B='x=y'");
+        QTest::newRow("case, literal, comment")
+            << QStringLiteral("select CASE WHEN A=1 THEN 2 END AS C, 'p=q' AS L -- N=1\nfrom T")
+            << QStringLiteral("select CASE WHEN A=1 THEN 2 END AS C, 'p=q' AS L -- N=1\nfrom T");
+        QTest::newRow("owner prefix and today")
+            << QStringLiteral("select dbo.RETHOUSES(1,'x'), getdate()")
+            << QStringLiteral("select RETHOUSES(1,'x'), CURRENT_TIMESTAMP");
+        QTest::newRow("update untouched") << QStringLiteral("UPDATE T SET A=:A WHERE B=:Old_B")
+                                          << QStringLiteral("UPDATE T SET A=:A WHERE B=:Old_B");
+    }
+    void portableStatements() {
+        QFETCH(QString, given);
+        QFETCH(QString, sent);
+        QCOMPARE(data::dialect::portable(given), sent);
     }
 
     void parametersMacrosAndLines() {
