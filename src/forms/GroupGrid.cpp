@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace forms {
 
@@ -172,6 +173,17 @@ void GroupGrid::setDataset(data::Dataset& dataset, const GridColumns& columns) {
             copySelection();
     });
     connect(&dataset, &data::Dataset::currentRowChanged, this, [this] { followDataset(); });
+    // A posted record takes its place among the groups and in the sort at once, not only when
+    // the list is read again.
+    auto wasEditing = std::make_shared<bool>(dataset.isEditing());
+    connect(&dataset, &data::Dataset::stateChanged, m_groups,
+            [this, wasEditing, &dataset](data::State state) {
+                const bool arranged = !m_groups->groupColumns().isEmpty() ||
+                                      !m_groups->sortKeys().isEmpty() || m_groups->hasRowFilter();
+                if (*wasEditing && state == data::State::Browse && arranged)
+                    m_groups->sourceChanged();
+                *wasEditing = dataset.isEditing();
+            });
     restoreExpanded({});
     updateFooter();
     m_panel->showGroups();

@@ -3,6 +3,8 @@
 #include "forms/GroupGrid.h"
 #include "forms/Ui.h"
 
+#include <QPair>
+
 #include <QAction>
 #include <QStatusBar>
 
@@ -49,6 +51,21 @@ TfmDBsingleDev::TfmDBsingleDev(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWi
     setDoubleClickCommand(s(Edit));
     grid().view()->setFrameShape(QFrame::NoFrame);
     statusBar()->hide();
+}
+
+void TfmDBsingleDev::doInsert() {
+    data::Dataset* ds = listDataset();
+    if (!ds)
+        return;
+    QList<QPair<QString, QVariant>> carried;
+    if (ds->currentRow() >= 0)
+        for (const QString& field : grid().groupFields())
+            carried.append({field, ds->value(field)});
+    ds->insert();
+    for (const auto& [field, value] : carried)
+        if (!value.isNull())
+            ds->setValue(field, value);
+    showRecordDialog(QStringLiteral("Новая запись"));
 }
 
 bool TfmDBsingleDev::confirmDeletion() {

@@ -3,12 +3,14 @@
 // filter, handlers that replace the base's action, and the selection mode of a chooser.
 #include "KidsFixture.h"
 #include "forms/DateText.h"
+#include "forms/DbEdit.h"
 #include "forms/FilterDialog.h"
 #include "forms/GroupGrid.h"
 #include "forms/IncSearchDialog.h"
 #include "forms/LocateDialog.h"
 #include "forms/RecordDialog.h"
 #include "forms/ScriptedUi.h"
+#include "forms/TfmDB.h"
 #include "forms/TfmDBsing.h"
 #include "forms/TfmDBsingleDev.h"
 
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QtTest>
 
 using forms::ScriptedUi;
@@ -344,6 +347,61 @@ private slots:
                       [] { throw data::Refusal(QStringLiteral("Нельзя!!!")); });
         QTest::keyClick(view, Qt::Key_Insert);
         QCOMPARE(ui.texts(Shown::Error), QStringList{QStringLiteral("Нельзя!!!")});
+        QVERIFY(ui.problems().isEmpty());
+    }
+
+    void insertInAGroupAndTheWindowsOwnControl() {
+        KidsFixture f;
+        ScriptedUi ui;
+        auto w = openWindow<TfmDBsingleDev>(f, ui);
+        w->grid().groupBy({QStringLiteral("GRP")});
+        // The window's own control for a field stands in the record dialog, then comes back.
+        auto* own = new forms::DbEdit(w.get());
+        own->setObjectName(QStringLiteral("GRPEDIT"));
+        own->setUpperCase(true);
+        own->bind(*f.kids, QStringLiteral("GRP"));
+        own->hide();
+        w->setRecordFields({{QStringLiteral("NAME"), 30, QStringLiteral("Имя"), false, {}},
+                            {QStringLiteral("GRP"), 20, QStringLiteral("Группа"), false, own},
+                            {QStringLiteral("KID_ID"), 6, QStringLiteral("Код"), true, {}}});
+        f.kids->setCurrentRow(2); // бобров, Старшая
+        QString groupShown;
+        bool keyReadOnly = false;
+        ui.acceptDialog([&](QDialog& d) {
+            auto& rd = static_cast<forms::RecordDialog&>(d);
+            QCOMPARE(rd.editor(QStringLiteral("GRP")), own);
+            QCOMPARE(own->window(), &d);
+            groupShown = own->text();
+            keyReadOnly = qobject_cast<QLineEdit*>(rd.editor(QStringLiteral("KID_ID")))->isReadOnly();
+            typeInto(rd.editor(QStringLiteral("NAME")), QStringLiteral("ЖУКОВ"));
+        });
+        QTest::keyClick(w->grid().view(), Qt::Key_Insert);
+        QCOMPARE(groupShown, QStringLiteral("Старшая"));
+        QVERIFY(keyReadOnly);
+        QCOMPARE(own->parentWidget(), w.get());
+        QVERIFY(own->isHidden());
+        const int id = f.kids->value(QStringLiteral("KID_ID")).toInt();
+        QCOMPARE(f.stored(QStringLiteral("GRP"), id).toString(), QStringLiteral("Старшая"));
+        QCOMPARE(w->grid().groupModel()->data(w->grid().groupModel()->index(2, 0)).toString(),
+                 QStringLiteral("Группа : Старшая (Всего: 3 чел.)"));
+        QVERIFY(ui.problems().isEmpty());
+    }
+
+    void patientListFrameKeys() {
+        KidsFixture f;
+        ScriptedUi ui;
+        auto w = openWindow<forms::TfmDB>(f, ui);
+        QVERIFY(w->statusBar()->isHidden());
+        w->grid().groupBy({QStringLiteral("GRP")});
+        QTest::keyClick(w->grid().view(), Qt::Key_F7);
+        QVERIFY(w->grid().view()->isExpanded(w->grid().groupModel()->index(0, 0)));
+        QTest::keyClick(w->grid().view(), Qt::Key_F8);
+        QVERIFY(!w->grid().view()->isExpanded(w->grid().groupModel()->index(0, 0)));
+        ui.rejectDialog();
+        QTest::keyClick(w->grid().view(), Qt::Key_F9);
+        QCOMPARE(ui.texts(Shown::Dialog), QStringList{QStringLiteral("Предварительный просмотр")});
+        QTest::keyClick(w->grid().view(), Qt::Key_F10);
+        QVERIFY(!w->isVisible());
         QVERIFY(ui.problems().isEmpty());
     }
 
