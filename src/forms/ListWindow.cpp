@@ -389,8 +389,12 @@ bool ListWindow::confirmDeletion() {
     return m_ui.confirmDelete();
 }
 
+report::TableReport ListWindow::printedList() const {
+    return listReport(*m_grid, printTitle());
+}
+
 void ListWindow::doPrint() {
-    PrintPreview preview(listReport(*m_grid, printTitle()), m_ui, this);
+    PrintPreview preview(printedList(), m_ui, this);
     m_ui.exec(preview);
 }
 

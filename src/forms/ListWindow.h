@@ -11,6 +11,7 @@
 #include "forms/GridColumn.h"
 #include "forms/RecordDialog.h"
 #include "forms/RecordField.h"
+#include "report/TableReport.h"
 
 #include <QDialog>
 #include <QHash>
@@ -106,6 +107,9 @@ protected:
     virtual void doView();
     virtual void doDelete();
     virtual void doPrint();
+    // The printed list: the grid as displayed under the print title, on A4; a window with its
+    // own paper or title gives its own.
+    virtual report::TableReport printedList() const;
     virtual void doLocate();
     virtual void doIncrementalSearch();
     virtual void doFilter();
