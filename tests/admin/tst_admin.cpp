@@ -230,8 +230,9 @@ private slots:
         });
         TestDb empty(TestDb::Empty);
         const Run made =
-            admin({"create", dbArgument(empty.target()), "--login", role}, "Пароль-1\nПароль-1\n");
+            admin({"create", dbArgument(empty.target()), "--login", role.toUpper()}, "Пароль-1\nПароль-1\n");
         QCOMPARE(made.code, 0);
+        QVERIFY2(made.out.contains(role), qPrintable(made.out)); // the name its users will type
         QVERIFY(empty.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM S_INF")).toInt() > 0);
 
         // The new login is the server's own: it logs in with its password and works the registry.

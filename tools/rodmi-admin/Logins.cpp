@@ -25,6 +25,9 @@ NewLogin askLogin(db::Connection* c, const QString& name) {
             throw UsageError(QStringLiteral("Имя пользователя «%1» не подходит для сервера: латинские буквы, "
                                             "цифры и подчёркивание, не более 63 знаков")
                                  .arg(login.name));
+        // The server folds an unquoted role name to lower case but takes a login's name as typed:
+        // the role is made, and reported, under the name its users will type.
+        login.name = login.name.toLower();
         login.exists = isConnectedAs(*c, login.name) || db::serverlogins::roleExists(*c, login.name);
     } else if (c) {
         login.exists = db::logins::exists(*c, login.name);
