@@ -4,10 +4,12 @@
 #include "KidsFixture.h"
 #include "forms/ChooserDialog.h"
 #include "forms/DateText.h"
+#include "forms/DbCheckBox.h"
 #include "forms/DbDateEdit.h"
 #include "forms/DbEdit.h"
 #include "forms/DbLookupCombo.h"
 #include "forms/DbNumberEdit.h"
+#include "forms/DbText.h"
 #include "forms/FocusMarker.h"
 #include "forms/TfmRec.h"
 #include "forms/TfmSingle.h"
@@ -96,6 +98,30 @@ private slots:
         // Moving shows the next row.
         f.kids->next();
         QCOMPARE(name.text(), QStringLiteral("Анов"));
+    }
+
+    void checkBoxAndDisplayFollowTheRow() {
+        KidsFixture f;
+        f.kids->first();
+        forms::DbCheckBox sick(QStringLiteral("Болеет"));
+        sick.bind(*f.kids, QStringLiteral("SICK"));
+        forms::DbText name;
+        name.bind(*f.kids, QStringLiteral("NAME"));
+        QVERIFY(!sick.isChecked());
+        QCOMPARE(name.text(), QStringLiteral("Ёлкин"));
+        sick.click();
+        QVERIFY(f.kids->isEditing());
+        QCOMPARE(f.kids->value(QStringLiteral("SICK")).toInt(), 1);
+        f.kids->post();
+        QCOMPARE(f.stored(QStringLiteral("SICK"), f.kids->value(QStringLiteral("KID_ID")).toInt()).toInt(),
+                 1);
+        f.kids->next();
+        QVERIFY(!sick.isChecked());
+        QCOMPARE(name.text(), QStringLiteral("Анов"));
+        // A closed dataset offers nothing to change.
+        f.kids->close();
+        QVERIFY(!sick.isEnabled());
+        QCOMPARE(name.text(), QString());
     }
 
     void lookupShowsItsRowsAndWritesTheKey() {
