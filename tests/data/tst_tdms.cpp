@@ -407,7 +407,15 @@ private slots:
         list.setParam(u("NKART"), -1);
         list.open();
 
+        Dataset& chooser = m.quVybPeople();
+        chooser.setParam(u("FIO"), u("ЯКОВ%"));
+        chooser.setParam(u("NUMBER"), -1);
+        chooser.open();
+        QCOMPARE(chooser.recordCount(), 0);
+
         const int id = addPerson(m, u("ЯКОВЛЕВ ЯКОВ"), QDate(2024, 6, 1), 1);
+        QCOMPARE(chooser.recordCount(), 1);
+        QCOMPARE(chooser.value(u("ID")).toInt(), id);
         Dataset& p = m.quPeople();
         QCOMPARE(p.param(u("IDP")).toInt(), id);
         QCOMPARE(p.recordCount(), 1);
