@@ -474,17 +474,27 @@ void GroupGrid::focusSourceRow(int row, int column) {
     m_view->scrollTo(index);
 }
 
-QString GroupGrid::selectedText() const {
-    if (!m_groups)
-        return {};
+QList<int> GroupGrid::selectedSourceRows() const {
     QList<int> rows;
+    if (!m_groups)
+        return rows;
     for (const QModelIndex& i : m_view->selectionModel()->selectedRows()) {
         const int r = m_groups->sourceRow(i);
         if (r >= 0)
             rows << r;
     }
     const QVector<int>& order = m_groups->displayOrder();
-    std::sort(rows.begin(), rows.end(), [&](int a, int b) { return order.indexOf(a) < order.indexOf(b); });
+    QHash<int, int> position;
+    for (int r : rows)
+        position.insert(r, int(order.indexOf(r)));
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) { return position.value(a) < position.value(b); });
+    return rows;
+}
+
+QString GroupGrid::selectedText() const {
+    if (!m_groups)
+        return {};
+    const QList<int> rows = selectedSourceRows();
     QStringList lines;
     for (int r : rows) {
         QStringList cells;

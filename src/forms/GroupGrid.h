@@ -72,6 +72,9 @@ public:
     // Moves the focus to a dataset row (expanding its groups).
     void focusSourceRow(int sourceRow);
     QString searchText() const { return m_search; }
+    // The dataset rows of the selected data rows, in display order (the current row when none is
+    // selected); what a chooser that allows several takes.
+    QList<int> selectedSourceRows() const;
     // The selected cells as tab-separated lines; what goes to the clipboard.
     QString selectedText() const;
     void copySelection();

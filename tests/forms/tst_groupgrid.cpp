@@ -179,6 +179,7 @@ private slots:
         sel->select(g.groupModel()->indexOfSourceRow(0),
                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Ёлкин\tСтаршая\t5\nбобров\tСтаршая\t4"));
+        QCOMPARE(g.selectedSourceRows(), (QList<int>{0, 2}));
     }
 
     void groupsALargeListQuickly() {
