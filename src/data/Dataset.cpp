@@ -739,7 +739,20 @@ void Dataset::rereadAndLocate(const QStringList& names, const QVariantList& valu
     m_insertedAt = -1;
     m_buffer.clear();
     m_old.clear();
-    readRows();
+    try {
+        readRows();
+    } catch (...) {
+        // The write is in the database; a list that cannot be read again is closed rather than
+        // left showing rows that are no longer there.
+        m_store.clear();
+        m_row = -1;
+        m_bof = m_eof = true;
+        m_state = State::Inactive;
+        emit reread();
+        emit stateChanged(m_state);
+        emit currentRowChanged(m_row);
+        throw;
+    }
     m_state = State::Browse;
     m_row = m_store.rowCount() > 0 ? 0 : -1;
     m_bof = true;

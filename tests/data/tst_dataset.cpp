@@ -241,6 +241,28 @@ private slots:
         QCOMPARE(d->value(QStringLiteral("KID_ID")).toInt(), 2); // no key 0: the first row
     }
 
+    // The write went in but the list cannot be read again: the error travels on, the row is
+    // kept, and the dataset is closed instead of showing rows that may be gone.
+    void writtenButNotRereadCloses() {
+        TestDb t(TestDb::Empty);
+        makeTables(t.conn());
+        auto d = kids(t.conn(), Kind::Cached);
+        d->open();
+        d->onInWrite([&t](Dataset&, data::Change, const QVariant&) {
+            t.conn().exec(QStringLiteral("DROP VIEW KIDV"));
+        });
+        d->append();
+        d->setValue(QStringLiteral("NAME"), QStringLiteral("Жуков"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, d->post());
+        QCOMPARE(d->state(), State::Inactive);
+        QCOMPARE(d->recordCount(), 0);
+        QCOMPARE(t.conn()
+                     .scalar(QStringLiteral("select count(*) from KID where NAME=:n"),
+                             {{QStringLiteral("n"), QStringLiteral("Жуков")}})
+                     .toInt(),
+                 1);
+    }
+
     // Two workstations on one database: while my insert's transaction is open, another
     // workstation inserts too (on the server at once, in the file as soon as my write lock goes).
     // The key I stand on is still the row I wrote, never the other one.
