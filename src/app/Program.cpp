@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 #include "db/DbError.h"
 #include "forms/Ui.h"
+#include "registry/Peoplef.h"
 
 namespace app {
 
@@ -99,7 +100,6 @@ void Program::wireCommands() {
         const char* command;
         const char* title;
     } windows[] = {
-        {"PeopleBtn", "Работа с медицинскими картами амбулаторного больного"},
         {"KartinpBtn", "Режим ввода и корректировки учетных карт"},
         {"OrgBtn", "Организации/Учреждения"},
         {"SinfBtn", "Справочник прививок"},
@@ -114,6 +114,10 @@ void Program::wireCommands() {
                 notYet(title);
         });
     }
+    w.setHandler(QStringLiteral("PeopleBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay())
+            registry::showPeople(*module, m_ui, m_main.get());
+    });
     // Attaching a database file makes a connection of its own.
     w.setHandler(QStringLiteral("PodklBtn"), [this] { notYet(u("Подключение файла Базы Данных")); });
     w.setHandler(QStringLiteral("Sprav1Btn"), [this] { openReferenceBooks(1); });

@@ -106,6 +106,11 @@ private slots:
         QCOMPARE(run.session.run().SessionUser, QStringLiteral("sa"));
         QCOMPARE(run.session.run().OwnerCityCode, QStringLiteral("74000001000"));
         QVERIFY(run.program.setupDialog());
+        // The registry's windows open on the session.
+        run.ui.rejectDialog();
+        run.program.mainWindow()->command(QStringLiteral("PeopleBtn"))->trigger();
+        QCOMPARE(run.ui.last().text, QStringLiteral("Работа с медицинскими картами амбулаторного больного"));
+        QVERIFY(run.ui.problems().isEmpty());
         // The next start offers this user and this server, never the password.
         QCOMPARE(run.memory.lastUser(), QStringLiteral("sa"));
         QCOMPARE(run.memory.lastServer(), db.target().file);
