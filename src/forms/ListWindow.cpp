@@ -350,6 +350,7 @@ void ListWindow::setCommandIcons() {
                  {Exit, QStyle::SP_DialogCloseButton},
                  {Browse, QStyle::SP_FileDialogContentsView},
                  {Locate, QStyle::SP_FileDialogInfoView},
+                 {IncSearch, QStyle::SP_ArrowRight},
                  {Filter, QStyle::SP_FileDialogListView},
                  {ExpandAll, QStyle::SP_ArrowDown},
                  {CollapseAll, QStyle::SP_ArrowUp}};
