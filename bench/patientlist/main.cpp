@@ -17,7 +17,10 @@
 #include "registry/PeopleSearch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <unistd.h>
 
 namespace {
 
@@ -159,8 +162,15 @@ void refreshLine(const QString& where) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The models need a GUI application but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir::tempPath() + QStringLiteral("/rodmi-bench-runtime-%1").arg(getuid());
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     try {

@@ -36,9 +36,10 @@ const double ageBands[] = {6.0, 6.5, 6.0, 5.0, 5.0, 6.5, 8.0, 8.0, 7.5, 7.0,
 // cards, and only some of them.
 const QDate registryStart(2005, 1, 1);
 
-// Policy numbers: nine digits, all different, spread over the range by a fixed odd multiplier.
+// Policy numbers: nine digits, spread over the range by a multiplier that shares no factor with
+// the range's size, so that different serials below it never give the same number.
 int policyNumber(qint64 serial) {
-    return int(100000000 + (serial * 387420489LL) % 900000000LL);
+    return int(100000000 + (serial * 387420491LL) % 900000000LL);
 }
 
 // The personal account number with its check digits.
