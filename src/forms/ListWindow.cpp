@@ -132,9 +132,9 @@ void ListWindow::setHandler(const QString& name, std::function<void()> run) {
 }
 
 void ListWindow::trigger(const QString& name) {
-    if (m_running)
-        return; // a command's own modal dialogs must not start another command
-    m_running = true;
+    // While a command runs (its own modal dialogs open), the window's keys start nothing else;
+    // a handler may still run another command itself.
+    ++m_running;
     const auto handler = m_handlers.value(name);
     const auto base = m_baseActions.value(name);
     guarded([&] {
@@ -143,13 +143,13 @@ void ListWindow::trigger(const QString& name) {
         else if (base)
             base();
     });
-    m_running = false;
+    --m_running;
     updateCommands();
 }
 
 bool ListWindow::run(const QString& name) {
     QAction* a = command(name);
-    if (!a || !a->isEnabled() || m_running)
+    if (!a || !a->isEnabled())
         return false;
     trigger(name);
     return true;
@@ -424,7 +424,7 @@ bool ListWindow::windowKey(QKeyEvent* event) {
 }
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !m_running) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_running == 0) {
         auto* w = static_cast<QWidget*>(watched);
         if (w->window() == this && windowKey(static_cast<QKeyEvent*>(event)))
             return true;

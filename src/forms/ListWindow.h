@@ -156,7 +156,7 @@ private:
     QString m_doubleClick;
     QMap<QString, QString> m_filter; // the filter dialog's last conditions, by field
     bool m_chooseEnabled = false;
-    bool m_running = false;
+    int m_running = 0; // commands running now (one may run another)
 };
 
 } // namespace forms

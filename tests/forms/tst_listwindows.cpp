@@ -342,6 +342,12 @@ private slots:
         QCOMPARE(ownInserts, 1);
         QVERIFY(ui.shown().isEmpty());
         QCOMPARE(f.kids->state(), data::State::Browse);
+        // A handler may run another command of the window.
+        w->setHandler(QString::fromLatin1(forms::commands::Insert),
+                      [&] { QVERIFY(w->run(QString::fromLatin1(forms::commands::Last))); });
+        f.kids->first();
+        QTest::keyClick(view, Qt::Key_Insert);
+        QCOMPARE(f.kids->currentRow(), f.kids->recordCount() - 1);
         // An error the handler throws is shown, not lost.
         w->setHandler(QString::fromLatin1(forms::commands::Insert),
                       [] { throw data::Refusal(QStringLiteral("Нельзя!!!")); });
