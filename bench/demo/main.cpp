@@ -1,6 +1,7 @@
 // How fast the demo registry is made: persons per second for a new embedded registry (and for a
 // server registry when RODMI_TEST_PG names one), with the same load the demo verb runs.
 //   bench_demo [PERSONS] [FILE]   (100000 persons by default; FILE is kept, a temporary one is not)
+#include "BenchSupport.h"
 #include "DemoRegistry.h"
 #include "db/Connection.h"
 #include "db/Registry.h"
@@ -59,19 +60,20 @@ int main(int argc, char** argv) {
         db::createRegistry(*c);
         line(QStringLiteral("demo registry, embedded file, %1 persons:").arg(persons));
         const double rate = measure(*c, persons);
-        line(QStringLiteral("  embedded: %1 persons/s (goal: a million in minutes, i.e. over 3000/s)")
-                 .arg(rate, 0, 'f', 0));
-        const QString pg = qEnvironmentVariable("RODMI_TEST_PG");
+        line(QStringLiteral(
+                 "  embedded: %1 persons/s, a million persons in about %2 min (goal: minutes, not hours)")
+                 .arg(rate, 0, 'f', 0)
+                 .arg(1e6 / rate / 60, 0, 'f', 0));
+        const QString pg = bench::freshServerDatabase(QStringLiteral("rodmi_bench_demo"));
         if (!pg.isEmpty()) {
-            const db::Target server = db::Target::parse(pg);
-            db::Credentials cred;
-            cred.user = server.user;
-            auto s = db::Connection::open(server, cred);
-            if (db::schemaVersion(*s) == 0)
-                db::createRegistry(*s);
+            auto s = bench::openRegistry(pg);
+            db::createRegistry(*s);
             db::Procedures::installSqlFunctions(*s);
-            line(QStringLiteral("demo registry, server %1, %2 persons:").arg(pg).arg(persons));
-            line(QStringLiteral("  server: %1 persons/s").arg(measure(*s, persons), 0, 'f', 0));
+            line(QStringLiteral("demo registry, PostgreSQL server, %1 persons:").arg(persons));
+            const double onServer = measure(*s, persons);
+            line(QStringLiteral("  server: %1 persons/s, a million persons in about %2 min")
+                     .arg(onServer, 0, 'f', 0)
+                     .arg(1e6 / onServer / 60, 0, 'f', 0));
         }
     } catch (const db::DbError& e) {
         std::fputs(qPrintable(e.text() + QLatin1Char('\n')), stderr);

@@ -92,6 +92,20 @@ QString demoServer(int persons) {
     return where;
 }
 
+QString freshServerDatabase(const QString& name) {
+    const QString server = qEnvironmentVariable("RODMI_TEST_PG");
+    if (server.isEmpty())
+        return {};
+    {
+        auto admin = openRegistry(server);
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    QUrl url(server);
+    url.setPath(QLatin1Char('/') + name);
+    return url.toString();
+}
+
 std::unique_ptr<db::Connection> openRegistry(const QString& where) {
     if (where.startsWith(QLatin1String("postgres"))) {
         const QUrl url(where);

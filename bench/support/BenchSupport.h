@@ -21,6 +21,10 @@ QString demoFile(int persons);
 // and kept); empty when no server is named.
 QString demoServer(int persons);
 
+// A new empty database `name` on the server RODMI_TEST_PG names (an old one of that name is
+// dropped); its postgresql:// address, with the password, or empty when no server is named.
+QString freshServerDatabase(const QString& name);
+
 // Opens a registry by file name or postgresql:// address, its functions in place.
 std::unique_ptr<db::Connection> openRegistry(const QString& where);
 
