@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "app/mainform.h"
 #include "data/Session.h"
+#include "data/TdmS.h"
 #include "db/Logins.h"
 #include "forms/ScriptedUi.h"
 
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +108,20 @@ private slots:
         QCOMPARE(run.session.run().SessionUser, QStringLiteral("sa"));
         QCOMPARE(run.session.run().OwnerCityCode, QStringLiteral("74000001000"));
         QVERIFY(run.program.setupDialog());
+        // Each level of the general reference books re-reads the list of books with that level.
+        for (int level : {1, 2}) {
+            run.program.mainWindow()
+                ->command(level == 1 ? QStringLiteral("Sprav1Btn") : QStringLiteral("Sprav2Btn"))
+                ->trigger();
+            data::Dataset& coder = run.session.module()->taCoder();
+            QSqlQuery q = db.conn().exec(
+                QStringLiteral("SELECT COUNT(*) FROM CODER WHERE PARENT=-1 AND COD_COD=0 AND LEVEL=%1")
+                    .arg(level));
+            QVERIFY(q.next());
+            QCOMPARE(coder.recordCount(), q.value(0).toInt());
+            for (int r = 0; r < coder.recordCount(); ++r)
+                QCOMPARE(coder.valueAt(r, coder.fieldIndex(QStringLiteral("LEVEL"))).toInt(), level);
+        }
         // The registry's windows open on the session.
         run.ui.rejectDialog();
         run.program.mainWindow()->command(QStringLiteral("PeopleBtn"))->trigger();
