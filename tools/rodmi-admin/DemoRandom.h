@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <algorithm>
 #include <cstdint>
 
 namespace demo {
@@ -25,11 +26,10 @@ public:
     // A number in [0, 1).
     double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
     bool chance(double p) { return unit() < p; }
-    // An index into n items where the first ones come up more often (common surnames).
-    int skewed(int n) {
-        const double u = unit();
-        return int(u * u * n);
-    }
+    // An index into n items where the first ones come up more often (common surnames): the
+    // smaller of two draws, so that the first item comes up about twice as often as an even
+    // share and the last one hardly ever, as with surnames in a town.
+    int skewed(int n) { return std::min(below(n), below(n)); }
     template <typename T> const T& pick(const QList<T>& items) { return items.at(below(int(items.size()))); }
     // An index chosen by weights (any positive scale).
     int weighted(const QList<double>& weights) {
