@@ -10,9 +10,9 @@ TdmS::TdmS(db::Connection& connection, RunValues& run, QObject* parent)
     : QObject(parent), m_c(connection), m_run(run),
       m_procedures(std::make_unique<db::Procedures>(connection)) {
     setObjectName(QStringLiteral("dmS"));
-    for (const auto& theme :
-         {specs::session(), specs::lookups(), specs::reference(), specs::people(), specs::vaccinations()}) {
-        for (const DatasetSpec& s : theme)
+    for (const auto& theme : {declared::session(), declared::lookups(), declared::reference(),
+                              declared::people(), declared::vaccinations()}) {
+        for (const DatasetDecl& s : theme)
             declare(s);
     }
     rules::attachReference(*this);
@@ -22,27 +22,27 @@ TdmS::TdmS(db::Connection& connection, RunValues& run, QObject* parent)
 
 TdmS::~TdmS() = default;
 
-void TdmS::declare(const DatasetSpec& spec) {
-    auto* d = new Dataset(m_c, spec.name, spec.kind, this);
-    d->setSql(spec.sql);
-    for (const DatasetSpec::Param& p : spec.params)
+void TdmS::declare(const DatasetDecl& decl) {
+    auto* d = new Dataset(m_c, decl.name, decl.kind, this);
+    d->setSql(decl.sql);
+    for (const DatasetDecl::Param& p : decl.params)
         d->declareParam(p.name, p.type, p.initial);
-    if (!spec.baseTable.isEmpty())
-        d->setBaseTable(spec.baseTable, spec.keyFields, spec.keyIsIdentity);
-    d->setWritableFields(spec.writable);
-    d->setInsertSql(spec.insertSql);
-    d->setUpdateSql(spec.updateSql);
-    d->setDeleteSql(spec.deleteSql);
-    d->setReadOnly(spec.readOnly);
-    if (!spec.procedure.isEmpty()) {
-        d->setProcedure(spec.procedure);
+    if (!decl.baseTable.isEmpty())
+        d->setBaseTable(decl.baseTable, decl.keyFields, decl.keyIsIdentity);
+    d->setWritableFields(decl.writable);
+    d->setInsertSql(decl.insertSql);
+    d->setUpdateSql(decl.updateSql);
+    d->setDeleteSql(decl.deleteSql);
+    d->setReadOnly(decl.readOnly);
+    if (!decl.procedure.isEmpty()) {
+        d->setProcedure(decl.procedure);
         db::Procedures* procs = m_procedures.get();
         d->setProcedureRunner([procs](const QString& name, const QVariantMap& args) {
             const db::ProcResult r = procs->call(name, args);
             return ProcedureAnswer{r.columns, r.rows, r.returnValue};
         });
     }
-    m_sets[spec.name.toUpper()] = d;
+    m_sets[decl.name.toUpper()] = d;
 }
 
 Dataset* TdmS::find(const QString& name) const {

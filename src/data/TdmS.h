@@ -22,16 +22,17 @@ namespace data {
 // Every shared dataset by its registry name; each gets an accessor of the same name below.
 #define RODMI_TDMS_DATASETS(X)                                                                               \
     X(quLang)                                                                                                \
-    X(quChangeLang) X(quId) X(taObl) X(quRn) X(quNasp) X(quStreet) X(taOrgtype) X(taStatus) X(taGrz)         \
-        X(taGrr) X(taSt) X(taDt) X(taSnat) X(taGrorg) X(taIssl) X(taInf) X(taTotv) X(taVT) X(taSMO) X(taRo)  \
-            X(taRm) X(taBcg) X(taMantu) X(taVinf) X(taSpriv) X(taAdm) X(taOrg) X(taGr) X(taVacpr)            \
-                X(taVacmed) X(taDrug) X(taOtv) X(taCoder) X(taSpr) X(quCOD) X(taS_vozr) X(taSinf) X(quKod1)  \
-                    X(taUch) X(quUchstreet) X(quDom) X(taMestorab) X(taSovm) X(taSser) X(taSetup)            \
-                        X(quPeople) X(quVk) X(quVybPeople) X(quReestr) X(spInsfromfoms) X(quVybPeople2)      \
-                            X(spCLD) X(taCld) X(taPr) X(taNepr) X(taSerol)
+    X(quChangeLang)                                                                                          \
+    X(quId) X(taObl) X(quRn) X(quNasp) X(quStreet) X(taOrgtype) X(taStatus) X(taGrz) X(taGrr) X(taSt)        \
+        X(taDt) X(taSnat) X(taGrorg) X(taIssl) X(taInf) X(taTotv) X(taVT) X(taSMO) X(taRo) X(taRm) X(taBcg)  \
+            X(taMantu) X(taVinf) X(taSpriv) X(taAdm) X(taOrg) X(taGr) X(taVacpr) X(taVacmed) X(taDrug)       \
+                X(taOtv) X(taCoder) X(taSpr) X(quCOD) X(taS_vozr) X(taSinf) X(quKod1) X(taUch)               \
+                    X(quUchstreet) X(quDom) X(taMestorab) X(taSovm) X(taSser) X(taSetup) X(quPeople) X(quVk) \
+                        X(quVybPeople) X(quReestr) X(spInsfromfoms) X(quVybPeople2) X(spCLD) X(taCld)        \
+                            X(taPr) X(taNepr) X(taSerol)
 
 // One dataset as the module declares it: the data a theme file lists.
-struct DatasetSpec {
+struct DatasetDecl {
     QString name;
     Kind kind = Kind::Lookup;
     QStringList sql;
@@ -50,38 +51,38 @@ struct DatasetSpec {
     bool readOnly = false;
 
     // Declarations read as data: make(name, kind, lines).param(...).base(...).writes(...)
-    static DatasetSpec make(const QString& name, Kind kind, const QStringList& sql = {}) {
-        DatasetSpec s;
+    static DatasetDecl make(const QString& name, Kind kind, const QStringList& sql = {}) {
+        DatasetDecl s;
         s.name = name;
         s.kind = kind;
         s.sql = sql;
         return s;
     }
-    DatasetSpec& param(const QString& n, QMetaType::Type t, const QVariant& initial = {}) {
+    DatasetDecl& param(const QString& n, QMetaType::Type t, const QVariant& initial = {}) {
         params.append({n, t, initial});
         return *this;
     }
-    DatasetSpec& base(const QString& table, const QStringList& keys, bool identity = false) {
+    DatasetDecl& base(const QString& table, const QStringList& keys, bool identity = false) {
         baseTable = table;
         keyFields = keys;
         keyIsIdentity = identity;
         return *this;
     }
-    DatasetSpec& writes(const QStringList& ins, const QStringList& upd, const QStringList& del) {
+    DatasetDecl& writes(const QStringList& ins, const QStringList& upd, const QStringList& del) {
         insertSql = ins;
         updateSql = upd;
         deleteSql = del;
         return *this;
     }
-    DatasetSpec& columns(const QStringList& written) {
+    DatasetDecl& columns(const QStringList& written) {
         writable = written;
         return *this;
     }
-    DatasetSpec& call(const QString& procedureName) {
+    DatasetDecl& call(const QString& procedureName) {
         procedure = procedureName;
         return *this;
     }
-    DatasetSpec& readonly() {
+    DatasetDecl& readonly() {
         readOnly = true;
         return *this;
     }
@@ -121,7 +122,7 @@ public:
     static QString siteRefusedMessage();
 
 private:
-    void declare(const DatasetSpec& spec);
+    void declare(const DatasetDecl& decl);
 
     db::Connection& m_c;
     RunValues& m_run;
@@ -130,13 +131,13 @@ private:
 };
 
 // The theme files: each lists its datasets and attaches its rules.
-namespace specs {
-QList<DatasetSpec> session();
-QList<DatasetSpec> lookups();
-QList<DatasetSpec> reference();
-QList<DatasetSpec> people();
-QList<DatasetSpec> vaccinations();
-} // namespace specs
+namespace declared {
+QList<DatasetDecl> session();
+QList<DatasetDecl> lookups();
+QList<DatasetDecl> reference();
+QList<DatasetDecl> people();
+QList<DatasetDecl> vaccinations();
+} // namespace declared
 
 namespace rules {
 void attachReference(TdmS& m);

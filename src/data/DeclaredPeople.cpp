@@ -2,17 +2,19 @@
 // takeover, the calendar.
 #include "data/TdmS.h"
 
-namespace data::specs {
+namespace data::declared {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // The columns of PEOPLE the program writes, in the order of the table.
-const char* const personColumns[] = {"FIO",      "SEX",      "SER",     "NUMBER", "COD_SMO", "SNILS",   "DATAR",
-                                     "CITY_CODE", "STREET_ID", "HOUSE",  "IND_HOUSE", "ROOM", "IND_ROOM", "PHONE",
-                                     "ORG_ID",   "STATUS",   "NSDOC",   "SDOC",   "NDOC",    "NKART",   "DPU",
-                                     "DSU",      "PRICHINA", "V_OBS",   "GRZ",    "RAB_ID",  "UCH_ID",  "PGR",
-                                     "SERTSER",  "SERTNUM",  "PEREP"};
+const char* const personColumns[] = {
+    "FIO",       "SEX",    "SER",       "NUMBER", "COD_SMO",  "SNILS",   "DATAR",    "CITY_CODE",
+    "STREET_ID", "HOUSE",  "IND_HOUSE", "ROOM",   "IND_ROOM", "PHONE",   "ORG_ID",   "STATUS",
+    "NSDOC",     "SDOC",   "NDOC",      "NKART",  "DPU",      "DSU",     "PRICHINA", "V_OBS",
+    "GRZ",       "RAB_ID", "UCH_ID",    "PGR",    "SERTSER",  "SERTNUM", "PEREP"};
 
 QStringList personWrittenColumns() {
     QStringList out;
@@ -22,11 +24,11 @@ QStringList personWrittenColumns() {
 }
 } // namespace
 
-QList<DatasetSpec> people() {
+QList<DatasetDecl> people() {
     const auto Int = QMetaType::Int;
     const auto Text = QMetaType::QString;
     const auto Date = QMetaType::QDate;
-    QList<DatasetSpec> out;
+    QList<DatasetDecl> out;
 
     const QStringList cols = personWrittenColumns();
     QStringList values, sets;
@@ -36,44 +38,47 @@ QList<DatasetSpec> people() {
     }
     for (int i = 0; i + 1 < sets.size(); ++i)
         sets[i] += QLatin1Char(',');
-    out << DatasetSpec::make(q("quPeople"), Kind::Cached,
+    out << DatasetDecl::make(q("quPeople"), Kind::Cached,
                              {q("select * from PeopleV"), q("where"), q("ID=:IDP"), q("ORDER BY FIO")})
                .param(q("IDP"), Int, -1)
                .base(q("PEOPLE"), {q("ID")}, true)
-               .writes(QStringList{q("INSERT INTO PEOPLE"), q("  (") + cols.join(QStringLiteral(", ")) + q(")"),
-                                   q("VALUES"), q("  (") + values.join(QStringLiteral(", ")) + q(")")},
-                       QStringList{q("UPDATE PEOPLE"), q("SET")} + sets + QStringList{q("WHERE"), q("  ID = :Old_ID")},
+               .writes(QStringList{q("INSERT INTO PEOPLE"),
+                                   q("  (") + cols.join(QStringLiteral(", ")) + q(")"), q("VALUES"),
+                                   q("  (") + values.join(QStringLiteral(", ")) + q(")")},
+                       QStringList{q("UPDATE PEOPLE"), q("SET")} + sets +
+                           QStringList{q("WHERE"), q("  ID = :Old_ID")},
                        {q("DELETE FROM PEOPLE"), q("WHERE"), q("  ID = :Old_ID")});
 
     // The search and the filter builder keep the first two lines and rewrite the rest.
-    out << DatasetSpec::make(q("quVk"), Kind::Lookup,
+    out << DatasetDecl::make(q("quVk"), Kind::Lookup,
                              {q("select * from PEOPLEV"), q("where (ID>0)"),
-                              q("AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))"), q("ORDER BY FIO")})
+                              q("AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))"),
+                              q("ORDER BY FIO")})
                .param(q("FIO"), Text)
                .param(q("NUMBER"), Int)
                .param(q("NKART"), Int);
 
-    out << DatasetSpec::make(q("quVybPeople"), Kind::Procedure)
+    out << DatasetDecl::make(q("quVybPeople"), Kind::Procedure)
                .call(q("VYBPEOPLE"))
                .param(q("FIO"), Text)
                .param(q("NUMBER"), Int);
-    out << DatasetSpec::make(q("quReestr"), Kind::Procedure)
+    out << DatasetDecl::make(q("quReestr"), Kind::Procedure)
                .call(q("VYBREESTR"))
                .param(q("FIO"), Text)
                .param(q("NUMBER"), Int);
-    out << DatasetSpec::make(q("spInsfromfoms"), Kind::Procedure).call(q("INSFOMS")).param(q("ID"), Int);
-    out << DatasetSpec::make(q("quVybPeople2"), Kind::Procedure).call(q("VYBPEOPLE2")).param(q("NKART"), Int);
-    out << DatasetSpec::make(q("spCLD"), Kind::Procedure)
+    out << DatasetDecl::make(q("spInsfromfoms"), Kind::Procedure).call(q("INSFOMS")).param(q("ID"), Int);
+    out << DatasetDecl::make(q("quVybPeople2"), Kind::Procedure).call(q("VYBPEOPLE2")).param(q("NKART"), Int);
+    out << DatasetDecl::make(q("spCLD"), Kind::Procedure)
                .call(q("CRCLD"))
                .param(q("ID"), Int)
                .param(q("DATAR"), Date)
                .param(q("SEX"), Int);
 
-    out << DatasetSpec::make(q("taCld"), Kind::Lookup,
+    out << DatasetDecl::make(q("taCld"), Kind::Lookup,
                              {q("select CAL_DATE,PRINAME,INF,PRI_DATE from CLDPRIVV"), q("where ID=:ID"),
                               q("ORDER BY CAL_DATE")})
                .param(q("ID"), Int);
     return out;
 }
 
-} // namespace data::specs
+} // namespace data::declared
