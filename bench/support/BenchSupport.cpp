@@ -119,6 +119,16 @@ std::unique_ptr<db::Connection> openRegistry(const QString& where) {
 }
 
 double peakMegabytes() {
+    // The kernel's high-water mark of this program image: getrusage's ru_maxrss survives exec,
+    // so a step started by a benchmark that had just made a large registry would report the
+    // maker's memory as its own.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& l : status.readAll().split('\n')) {
+            if (l.startsWith("VmHWM:"))
+                return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;

@@ -28,7 +28,7 @@ QString freshServerDatabase(const QString& name);
 // Opens a registry by file name or postgresql:// address, its functions in place.
 std::unique_ptr<db::Connection> openRegistry(const QString& where);
 
-// The process's peak resident memory so far, in megabytes.
+// The peak resident memory of this program so far, in megabytes.
 double peakMegabytes();
 
 // The sqlite3 shell running the statement on the file, its output thrown away: the best time of
