@@ -194,6 +194,27 @@ void ListWindow::placeOnBar(const QString& barTitle, const QStringList& names) {
     }
 }
 
+void ListWindow::placeNavigationAndEditing() {
+    using namespace commands;
+    const auto s = [](const char* n) {
+        return QString::fromUtf8(n);
+    };
+    place(s(menus::Navigator), {s(First), s(Prior), s(Next), s(Last)});
+    place(s(menus::Editing), {s(Insert), s(Delete), s(Edit), s(Post), s(Cancel), s(Refresh)});
+    placeOnBar(s(toolbars::Navigator), {s(First),
+                                        s(Prior),
+                                        s(Next),
+                                        s(Last),
+                                        {},
+                                        s(Insert),
+                                        s(Delete),
+                                        s(Edit),
+                                        {},
+                                        s(Post),
+                                        s(Cancel),
+                                        s(Refresh)});
+}
+
 void ListWindow::bindKey(int key, Qt::KeyboardModifiers modifiers, const QString& commandName) {
     m_keys.insert(keyCode(key, modifiers), commandName);
 }

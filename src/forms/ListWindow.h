@@ -120,6 +120,9 @@ protected:
 
     // Creates every standard command (not yet placed in menus or tool bars).
     void createStandardCommands();
+    // The navigator and editing menus and the navigator tool bar, which every kind of list window
+    // lays out alike.
+    void placeNavigationAndEditing();
     QVBoxLayout* mainLayout() const { return m_layout; }
     // The layout above the grid, where a window puts its search panel.
     QVBoxLayout* topArea() const { return m_top; }

@@ -15,22 +15,9 @@ TfmDB::TfmDB(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, paren
     };
     command(s(Filter))->setText(QStringLiteral("&2 - Фильтр"));
     place(s(menus::File), {s(Print), s(Save), s(Exit)});
-    place(s(menus::Navigator), {s(First), s(Prior), s(Next), s(Last)});
-    place(s(menus::Editing), {s(Insert), s(Delete), s(Edit), s(Post), s(Cancel), s(Refresh)});
+    placeNavigationAndEditing();
     place(s(menus::Search), {s(Locate), s(Filter)});
     place(s(menus::View), {s(ExpandAll), s(CollapseAll)});
-    placeOnBar(s(toolbars::Navigator), {s(First),
-                                        s(Prior),
-                                        s(Next),
-                                        s(Last),
-                                        {},
-                                        s(Insert),
-                                        s(Delete),
-                                        s(Edit),
-                                        {},
-                                        s(Post),
-                                        s(Cancel),
-                                        s(Refresh)});
     placeOnBar(s(toolbars::File), {s(ExpandAll), s(CollapseAll), {}, s(Save), s(Print), {}, s(Exit)});
     placeOnBar(s(toolbars::Search), {s(Filter)});
     command(s(Print))->setShortcut(QKeySequence(Qt::Key_F9));

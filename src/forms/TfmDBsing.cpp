@@ -15,21 +15,8 @@ TfmDBsing::TfmDBsing(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, u
         return QString::fromUtf8(n);
     };
     place(s(menus::File), {s(Print), s(Exit)});
-    place(s(menus::Navigator), {s(First), s(Prior), s(Next), s(Last)});
-    place(s(menus::Editing), {s(Insert), s(Delete), s(Edit), s(Post), s(Cancel), s(Refresh)});
+    placeNavigationAndEditing();
     place(s(menus::Search), {s(Locate), s(IncSearch), s(Filter)});
-    placeOnBar(s(toolbars::Navigator), {s(First),
-                                        s(Prior),
-                                        s(Next),
-                                        s(Last),
-                                        {},
-                                        s(Insert),
-                                        s(Delete),
-                                        s(Edit),
-                                        {},
-                                        s(Post),
-                                        s(Cancel),
-                                        s(Refresh)});
     placeOnBar(s(toolbars::Search), {s(Browse), s(Locate), s(IncSearch), s(Filter)});
     placeOnBar(s(toolbars::File), {s(Print), s(Exit)});
     command(s(Edit))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
