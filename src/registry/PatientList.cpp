@@ -12,11 +12,7 @@ void setListCondition(data::Dataset& quVk, const QStringList& lines, const QVari
 }
 
 void openEmptyList(data::Dataset& quVk) {
-    setListCondition(quVk, {QString::fromUtf8(searchLine), QString::fromUtf8(orderLine)},
-                     {{QStringLiteral("FIO"), QString::fromUtf8(noName)},
-                      {QStringLiteral("NUMBER"), noNumber},
-                      {QStringLiteral("NKART"), noNumber}});
-    quVk.open();
+    runSearch(quVk, nameSearch(QString::fromUtf8(noName)));
 }
 
 void runSearch(data::Dataset& quVk, const ListSearch& search) {

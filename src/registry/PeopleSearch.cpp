@@ -63,31 +63,41 @@ ListSearch listSearch(const QString& text, SearchKind kind) {
     if (kind != SearchKind::Name && !wholeNumber(text, &number, false))
         return s; // not a number: the search stops without a word
 
+    if (kind == SearchKind::Name) {
+        ListSearch found = nameSearch(namePattern(text));
+        found.outcome = ListSearch::Run;
+        return found;
+    }
     s.outcome = ListSearch::Run;
-    s.lines << QString::fromUtf8(searchLine);
     s.params = {{QStringLiteral("FIO"), QString::fromUtf8(noName)},
                 {QStringLiteral("NUMBER"), noNumber},
                 {QStringLiteral("NKART"), noNumber}};
-    switch (kind) {
-    case SearchKind::Name: {
-        const QString pattern = namePattern(text);
-        s.params[QStringLiteral("FIO")] = pattern;
-        // The range only narrows what LIKE already selects; it lets the index do the narrowing.
-        const PrefixRange range = prefixRange(pattern);
-        if (!range.isEmpty()) {
-            const QString column = QString::fromLatin1(upperNameColumn);
-            s.lines << QStringLiteral("AND (%1>=:FIO_LOW) AND (%1<:FIO_HIGH)").arg(column);
-            s.params[QStringLiteral("FIO_LOW")] = range.low;
-            s.params[QStringLiteral("FIO_HIGH")] = range.high;
-        }
-        break;
-    }
-    case SearchKind::Policy:
+    if (kind == SearchKind::Policy) {
+        s.lines << QString::fromUtf8(policyLine);
         s.params[QStringLiteral("NUMBER")] = int(number);
-        break;
-    case SearchKind::Card:
+    } else {
+        s.lines << QString::fromUtf8(cardLine);
         s.params[QStringLiteral("NKART")] = int(number);
-        break;
+    }
+    s.lines << QString::fromUtf8(orderLine);
+    return s;
+}
+
+ListSearch nameSearch(const QString& pattern) {
+    ListSearch s;
+    s.outcome = ListSearch::Run;
+    const QString upper = pattern.toUpper();
+    s.lines << QString::fromUtf8(nameLine);
+    s.params = {{QStringLiteral("FIO"), upper},
+                {QStringLiteral("NUMBER"), noNumber},
+                {QStringLiteral("NKART"), noNumber}};
+    // The range only narrows what LIKE already selects; it lets the index do the narrowing.
+    const PrefixRange range = prefixRange(upper);
+    if (!range.isEmpty()) {
+        const QString column = QString::fromLatin1(upperNameColumn);
+        s.lines << QStringLiteral("AND (%1>=:FIO_LOW) AND (%1<:FIO_HIGH)").arg(column);
+        s.params[QStringLiteral("FIO_LOW")] = range.low;
+        s.params[QStringLiteral("FIO_HIGH")] = range.high;
     }
     s.lines << QString::fromUtf8(orderLine);
     return s;

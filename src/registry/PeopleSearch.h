@@ -31,13 +31,6 @@ PrefixRange prefixRange(const QString& pattern);
 // The indexed column holding each person's name in upper case, which the range bounds.
 inline constexpr char upperNameColumn[] = "FIO_UP";
 
-// The list statement's fixed lines around the search condition.
-inline constexpr char searchLine[] = "AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))";
-inline constexpr char orderLine[] = "ORDER BY FIO";
-// Values of the parameters a search kind does not use: they match nobody.
-inline constexpr char noName[] = "111";
-inline constexpr int noNumber = -111;
-
 // What a search asks of the list: stop with a message, stop silently, or run `lines` (every
 // line from position 2 on) with `params`.
 struct ListSearch {
@@ -46,6 +39,24 @@ struct ListSearch {
     QStringList lines;
     QVariantMap params;
 };
+// The list statement's condition for each search kind. The registry's own line tests all three
+// terms at once, with values that match nobody in the two unused ones; that OR keeps every index
+// out of reach, so each kind sends only its own term. The name is compared on the upper-case
+// column with an upper-cased pattern, so that a search finds a name typed in any case on every
+// engine (the server's LIKE tells capitals apart).
+inline constexpr char nameLine[] = "AND (FIO_UP LIKE :FIO)";
+inline constexpr char policyLine[] = "AND (NUMBER=:NUMBER)";
+inline constexpr char cardLine[] = "AND (NKART=:NKART)";
+inline constexpr char orderLine[] = "ORDER BY FIO";
+// Values of the parameters a search kind does not use: they match nobody.
+inline constexpr char noName[] = "111";
+inline constexpr int noNumber = -111;
+
+// The lines and parameters of a name search by a LIKE pattern: the pattern on the upper-case
+// name, bounded by its literal prefix's range where it has one. The empty list opens with the
+// name that matches nobody.
+ListSearch nameSearch(const QString& pattern);
+
 ListSearch listSearch(const QString& text, SearchKind kind);
 
 // The register search: three significant characters, by name or policy number; the register

@@ -72,7 +72,9 @@ private slots:
         QTEST(s.params.value("FIO").toString(), "fio");
         QTEST(s.params.value("NUMBER").toInt(), "number");
         QTEST(s.params.value("NKART").toInt(), "nkart");
-        QCOMPARE(s.lines.first(), QString::fromUtf8(registry::searchLine));
+        // Each kind sends only its own term, so that the index of that column serves it.
+        const char* own[] = {registry::nameLine, registry::policyLine, registry::cardLine};
+        QCOMPARE(s.lines.first(), QString::fromUtf8(own[kind]));
         QCOMPARE(s.lines.last(), QStringLiteral("ORDER BY FIO"));
         // Only a name search with a literal start is bounded by the upper-case name's range.
         QCOMPARE(s.params.contains("FIO_LOW"), SearchKind(kind) == SearchKind::Name);

@@ -148,6 +148,36 @@ private slots:
         QCOMPARE(got, names);
     }
 
+    // A name typed in any case finds the person on every engine; a policy or card number finds
+    // him by its own term alone.
+    void listSearchInAnyCase_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("found");
+        QTest::newRow("lower case with initial") << u("ёлкина м") << int(SearchKind::Name) << 1;
+        QTest::newRow("mixed case, wildcard inside") << u("Ёлк%рия") << int(SearchKind::Name) << 1;
+        QTest::newRow("another initial") << u("ёлкина п") << int(SearchKind::Name) << 0;
+        QTest::newRow("policy with spaces") << u("12 345 678") << int(SearchKind::Policy) << 1;
+        QTest::newRow("card") << u("77") << int(SearchKind::Card) << 1;
+        QTest::newRow("the policy as a card") << u("12345678") << int(SearchKind::Card) << 0;
+    }
+    void listSearchInAnyCase() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(int, found);
+        Module md;
+        const int id = md.person(u("ЁЛКИНА МАРИЯ"), QDate(1980, 5, 5), 0);
+        md.person(u("ЕЛКИНА МАРИНА"), QDate(1981, 5, 5), 0);
+        md.c().exec(u("UPDATE PEOPLE SET NUMBER = 12345678, NKART = 77 WHERE ID = :i"), {{u("i"), id}});
+        Dataset& vk = md.m->quVk();
+        openEmptyList(vk);
+        QCOMPARE(vk.recordCount(), 0);
+        runSearch(vk, listSearch(text, SearchKind(kind)));
+        QCOMPARE(vk.recordCount(), found);
+        if (found)
+            QCOMPARE(vk.value(u("ID")).toInt(), id);
+    }
+
     // A refused entry never reaches the list; an empty filter closes it and "Обновить" lists all.
     void filterRefusalAndEmptyFilter() {
         Module md;
