@@ -1,6 +1,7 @@
 #include "db/SqliteEngine.h"
 
 #include "db/DbError.h"
+#include "db/SqliteValues.h"
 #include "db/procedures/SqlFunctions.h"
 
 #include <QCollator>
@@ -15,16 +16,6 @@
 namespace db::sqlite {
 
 namespace {
-
-QString argText(sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
-void resultText(sqlite3_context* ctx, const QString& s) {
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-}
 
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
@@ -59,7 +50,9 @@ int russianCompare(void* arg, int n1, const void* s1, int n2, const void* s2) {
     return collator->compare(a, b);
 }
 
-void destroyCollator(void* arg) { delete static_cast<QCollator*>(arg); }
+void destroyCollator(void* arg) {
+    delete static_cast<QCollator*>(arg);
+}
 
 bool matchFrom(const QString& p, qsizetype pi, const QString& v, qsizetype vi, QChar escape) {
     while (pi < p.size()) {
@@ -129,8 +122,9 @@ void open(const QString& name, const Target& target, bool createFile) {
         // Created empty and private before SQLite opens it: the journal files take the same mode.
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(QStringLiteral("Не удалось создать файл базы данных «%1»: %2").arg(path, f.errorString()),
-                          errors::NoSuchDatabase);
+            throw DbError(
+                QStringLiteral("Не удалось создать файл базы данных «%1»: %2").arg(path, f.errorString()),
+                errors::NoSuchDatabase);
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -145,7 +139,8 @@ void open(const QString& name, const Target& target, bool createFile) {
     registerTextFunctions(h);
     procedures::registerSqliteFunctions(h);
     QSqlQuery q(db);
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
+    for (const char* pragma :
+         {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
         if (!q.exec(QString::fromLatin1(pragma)))
             throw DbError::fromSql(q.lastError(), QString::fromLatin1(pragma));
     }

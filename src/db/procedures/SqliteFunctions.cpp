@@ -1,6 +1,7 @@
 // The functions that statements call, registered on every embedded connection: retdatr and
 // RETHOUSES as scalar functions, RETNEXTPRIV as a table of one row ("select * from
 // RETNEXTPRIV(inf_id, id, date)").
+#include "db/SqliteValues.h"
 #include "db/procedures/Calendar.h"
 #include "db/procedures/DateMath.h"
 #include "db/procedures/Houses.h"
@@ -12,20 +13,9 @@ namespace db::procedures {
 
 namespace {
 
-QString argText(sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
-void resultText(sqlite3_context* ctx, const QString& s) {
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-}
-
-void resultError(sqlite3_context* ctx, const QString& s) {
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_error(ctx, b.constData(), int(b.size()));
-}
+using sqlite::argText;
+using sqlite::resultError;
+using sqlite::resultText;
 
 // A statement on the connection the function runs on, finalized when it goes.
 class Statement {
