@@ -37,17 +37,10 @@ void bind(sqlite3* handle, sqlite3_stmt* st, int index, const QVariant& v) {
     int rc = SQLITE_OK;
     if (v.isNull()) {
         rc = sqlite3_bind_null(st, index);
+    } else if (fields::isWholeNumber(v.typeId())) {
+        rc = sqlite3_bind_int64(st, index, v.toLongLong());
     } else {
         switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(st, index, v.toLongLong());
-            break;
         case QMetaType::Double:
         case QMetaType::Float:
             rc = sqlite3_bind_double(st, index, v.toDouble());

@@ -80,13 +80,17 @@ QTime isoTime(const QString& s) {
     return QTime(h, mi, se, ms);
 }
 
-bool isNumber(int t) {
+} // namespace
+
+bool isWholeNumber(int t) {
     return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
-           t == QMetaType::ULongLong || t == QMetaType::Double || t == QMetaType::Float ||
-           t == QMetaType::Short || t == QMetaType::UShort || t == QMetaType::Bool;
+           t == QMetaType::ULongLong || t == QMetaType::Short || t == QMetaType::UShort ||
+           t == QMetaType::Bool;
 }
 
-} // namespace
+bool isNumber(int t) {
+    return isWholeNumber(t) || t == QMetaType::Double || t == QMetaType::Float;
+}
 
 QMetaType::Type columnType(const QSqlQuery& query, int column, bool embedded) {
     if (embedded) {

@@ -16,6 +16,11 @@ QMetaType::Type columnType(const QSqlQuery& query, int column, bool embedded);
 // UnknownType for an expression without one.
 QMetaType::Type declaredType(const char* declared);
 
+// Whole numbers (a bit counts as one) and numbers of any kind: the types a field keeps as a
+// number, compares by value and shows right-aligned.
+bool isWholeNumber(int typeId);
+bool isNumber(int typeId);
+
 // A value read from the engine, typed by its column; a column of unknown type takes a date or a
 // date-time from text of that exact ISO shape.
 QVariant fromEngine(const QVariant& value, QMetaType::Type type);

@@ -1,5 +1,7 @@
 #include "data/RowStore.h"
 
+#include "data/FieldValues.h"
+
 #include <QStringDecoder>
 
 #include <QDate>
@@ -27,17 +29,11 @@ QDateTime unpackDateTime(qint64 v) {
 } // namespace
 
 RowStore::Storage RowStore::storageFor(QMetaType::Type type) {
+    if (fields::isWholeNumber(type))
+        return Storage::Int;
     switch (type) {
     case QMetaType::UnknownType:
         return Storage::Unset;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return Storage::Int;
     case QMetaType::Double:
     case QMetaType::Float:
         return Storage::Double;

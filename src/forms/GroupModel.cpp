@@ -1,5 +1,6 @@
 #include "forms/GroupModel.h"
 
+#include "data/FieldValues.h"
 #include "forms/FieldText.h"
 
 #include <QCollator>
@@ -15,22 +16,7 @@ namespace forms {
 namespace {
 
 bool isTextType(QMetaType::Type t) {
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return false;
-    default:
-        return true;
-    }
+    return !data::fields::isNumber(t) && t != QMetaType::QDate && t != QMetaType::QDateTime;
 }
 
 double numericKey(const QVariant& v) {
