@@ -269,17 +269,7 @@ int ListWindow::showRecordDialog(const QString& caption, RecordDialog::Mode mode
 }
 
 bool ListWindow::guarded(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const data::Refusal& r) {
-        m_ui.error(r.message());
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    } catch (const std::exception& e) {
-        m_ui.error(QString::fromUtf8(e.what()));
-    }
-    return false;
+    return m_ui.guarded(work);
 }
 
 void ListWindow::updateCommands() {

@@ -128,7 +128,8 @@ QWidget* RecordDialog::editor(const QString& field) const {
 bool RecordDialog::save() {
     if (m_mode == Mode::View)
         return true;
-    try {
+    bool saved = false;
+    const bool ran = m_ui.guarded([&] {
         for (const Entry& e : m_entries) {
             if (!e.control || !e.editor || !e.editor->isEnabled())
                 continue;
@@ -138,20 +139,14 @@ bool RecordDialog::save() {
             if (!problem.isEmpty()) {
                 m_ui.error(problem);
                 e.editor->setFocus();
-                return false;
+                return;
             }
         }
         if (m_ds.isEditing())
             m_ds.post();
-        return true;
-    } catch (const data::Refusal& r) {
-        m_ui.error(r.message());
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    } catch (const std::exception& e) {
-        m_ui.error(QString::fromUtf8(e.what()));
-    }
-    return false;
+        saved = true;
+    });
+    return ran && saved;
 }
 
 void RecordDialog::accept() {

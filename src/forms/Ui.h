@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QDialog;
 
@@ -39,6 +40,9 @@ public:
     virtual void error(const QString& text, const QString& caption = {}) = 0;
     // A database error shows the server's own text.
     void error(const db::DbError& e);
+    // Runs `work`; a refusal shows its fixed text, a database error the server's text, any other
+    // failure its own. Returns false when `work` failed, so the caller abandons what it was doing.
+    bool guarded(const std::function<void()>& work);
     // A message whose whole text is a number (the login dialog shows an error number so).
     virtual void number(int value, const QString& caption = {}) = 0;
     // Shows the dialog modally and returns its result (QDialog::Accepted or Rejected, or the

@@ -296,16 +296,9 @@ void TfmPedit::done(int result) {
                 return;
             }
         }
-        try {
-            p.post();
-        } catch (const data::Refusal& r) {
-            // The card stays open with what was typed, so nothing is lost.
-            m_ui.error(r.message());
+        // On failure the card stays open with what was typed, so nothing is lost.
+        if (!m_ui.guarded([&p] { p.post(); }))
             return;
-        } catch (const db::DbError& e) {
-            m_ui.error(e);
-            return;
-        }
     } else if (p.isEditing()) {
         p.cancel();
     }

@@ -158,15 +158,7 @@ QAction* TfmRab::command(const QString& name) const {
 }
 
 bool TfmRab::guarded(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const data::Refusal& r) {
-        m_ui.error(r.message());
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    }
-    return false;
+    return m_ui.guarded(work);
 }
 
 void TfmRab::rebuild() {

@@ -47,15 +47,8 @@ void TfmRabRecord::done(int result) {
             m_ui.error(wrong);
             return;
         }
-        try {
-            d.post();
-        } catch (const data::Refusal& r) {
-            m_ui.error(r.message());
+        if (!m_ui.guarded([&d] { d.post(); }))
             return;
-        } catch (const db::DbError& e) {
-            m_ui.error(e);
-            return;
-        }
     } else if (d.isEditing()) {
         d.cancel();
     }

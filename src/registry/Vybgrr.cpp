@@ -44,16 +44,9 @@ void TfmVybgrr::done(int result) {
         for (int i = 0; i < m_list->count(); ++i)
             if (m_list->item(i)->checkState() == Qt::Checked)
                 ticked.append(m_codes.at(i));
-        try {
-            m_groups.save(m_person, ticked);
-        } catch (const data::Refusal& r) {
-            m_ui.error(r.message());
+        // On failure nothing was written: the person keeps the groups he had.
+        if (!m_ui.guarded([&] { m_groups.save(m_person, ticked); }))
             result = QDialog::Rejected;
-        } catch (const db::DbError& e) {
-            // Nothing was written: the person keeps the groups he had.
-            m_ui.error(e);
-            result = QDialog::Rejected;
-        }
     }
     m_groups.quGrr().close();
     forms::TfmSingle::done(result);
