@@ -700,21 +700,29 @@ void Dataset::post() {
     runAll(m_afterPost, *this);
 }
 
-void Dataset::applyDirect(Change change) {
+QVariant Dataset::writeInTransaction(Change change) {
+    db::Transaction t(m_c);
+    const QVariant key = writeRow(change);
+    for (const WriteHandler& h : m_inWrite)
+        h(*this, change, key);
+    t.commit();
+    return key;
+}
+
+QVariant Dataset::writePosted(Change change) {
     const QVariantList bufferBefore = m_buffer;
-    QVariant key;
     try {
-        db::Transaction t(m_c);
-        key = writeRow(change);
-        for (const WriteHandler& h : m_inWrite)
-            h(*this, change, key);
-        t.commit();
+        return writeInTransaction(change);
     } catch (const db::DbError& e) {
         m_buffer = bufferBefore; // the pending change as the user left it
         for (const ErrorHandler& h : m_postError)
             h(*this, e);
         throw;
     }
+}
+
+void Dataset::applyDirect(Change change) {
+    const QVariant key = writePosted(change);
     for (int c = 0; c < fieldCount(); ++c)
         m_store.setValue(m_row, c, m_buffer.value(c));
     m_insertedAt = -1;
@@ -768,20 +776,7 @@ void Dataset::rereadAndLocate(const QStringList& names, const QVariantList& valu
 }
 
 void Dataset::applyCached(Change change) {
-    const QVariantList bufferBefore = m_buffer;
-    QVariant key;
-    try {
-        db::Transaction t(m_c);
-        key = writeRow(change);
-        for (const WriteHandler& h : m_inWrite)
-            h(*this, change, key);
-        t.commit();
-    } catch (const db::DbError& e) {
-        m_buffer = bufferBefore;
-        for (const ErrorHandler& h : m_postError)
-            h(*this, e);
-        throw;
-    }
+    const QVariant key = writePosted(change);
     m_lastChange = change;
     m_lastKey = key;
     // The positioner reads the written row (taGr's PARENT) before the re-read clears it.
@@ -810,11 +805,7 @@ void Dataset::remove() {
     const int row = m_row;
     QVariant key;
     try {
-        db::Transaction t(m_c);
-        key = writeRow(Change::Deleted);
-        for (const WriteHandler& h : m_inWrite)
-            h(*this, Change::Deleted, key);
-        t.commit();
+        key = writeInTransaction(Change::Deleted);
     } catch (...) {
         m_buffer.clear();
         m_old.clear();

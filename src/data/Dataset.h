@@ -216,6 +216,11 @@ private:
     QStringList baseColumns();
     void applyCached(Change change);
     void applyDirect(Change change);
+    // Writes the row and runs the in-write handlers in one transaction; returns the row's key.
+    QVariant writeInTransaction(Change change);
+    // A post's write: on a database error the pending change is kept as the user left it and the
+    // post-error handlers run before the error goes on.
+    QVariant writePosted(Change change);
     void chooseStand(Change change, const QVariant& key, QStringList& names, QVariantList& values);
     void rereadAndLocate(const QStringList& names, const QVariantList& values);
     static void runAll(const std::vector<Handler>& hs, Dataset& d);
