@@ -12,6 +12,15 @@ bool isNameStart(QChar c) {
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
+// Where the name that starts at `from` ends; `from` itself when no name starts there.
+int nameEnd(const QString& s, int from) {
+    if (from >= s.size() || !isNameStart(s[from]))
+        return from;
+    int j = from + 1;
+    while (j < s.size() && isNameChar(s[j]))
+        ++j;
+    return j;
+}
 
 // Walks the text outside quoted literals and comments, handing each position to f, which returns
 // how many characters it consumed (0: copy one character as it is).
@@ -112,10 +121,9 @@ QString aliasItem(const QString& item) {
     while (i < n && item[i].isSpace())
         ++i;
     const int nameStart = i;
-    if (i >= n || !isNameStart(item[i]))
+    i = nameEnd(item, i);
+    if (i == nameStart)
         return item;
-    while (i < n && isNameChar(item[i]))
-        ++i;
     const QString name = item.mid(nameStart, i - nameStart);
     for (const char* kw : {"CASE", "NOT", "DISTINCT", "ALL", "TOP", "EXISTS"})
         if (name.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0)
@@ -222,11 +230,9 @@ QStringList parameterNames(const QString& sql) {
             return 2; // a server's type cast
         if (i > 0 && (isNameChar(sql[i - 1]) || sql[i - 1] == QLatin1Char(':')))
             return 0;
-        int j = i + 1;
-        if (j >= sql.size() || !isNameStart(sql[j]))
+        const int j = nameEnd(sql, i + 1);
+        if (j == i + 1)
             return 0;
-        while (j < sql.size() && isNameChar(sql[j]))
-            ++j;
         const QString name = sql.mid(i + 1, j - i - 1);
         if (!names.contains(name))
             names.append(name);
@@ -241,11 +247,9 @@ QString replaceMacros(const QString& sql, const std::function<bool(const QString
     return rewrite(sql, [&sql, &textOf](int i, QString& out) -> int {
         if (sql[i] != QLatin1Char('&'))
             return 0;
-        int j = i + 1;
-        if (j >= sql.size() || !isNameStart(sql[j]))
+        const int j = nameEnd(sql, i + 1);
+        if (j == i + 1)
             return 0;
-        while (j < sql.size() && isNameChar(sql[j]))
-            ++j;
         QString text;
         if (!textOf(sql.mid(i + 1, j - i - 1), text))
             return 0;
