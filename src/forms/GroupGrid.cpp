@@ -23,7 +23,21 @@ namespace forms {
 
 namespace {
 const char columnMime[] = "application/x-torvelin-grid-column";
+
+// Visits the group rows under `parent` in order, depth first; `visit` says whether to go into the
+// group's own groups. Data rows follow a level's groups, so the first one ends the level.
+void visitGroups(const GroupModel& groups, const QModelIndex& parent,
+                 const std::function<bool(const QModelIndex&)>& visit) {
+    const int n = groups.rowCount(parent);
+    for (int r = 0; r < n; ++r) {
+        const QModelIndex i = groups.index(r, 0, parent);
+        if (!groups.isGroup(i))
+            return;
+        if (visit(i))
+            visitGroups(groups, i, visit);
+    }
 }
+} // namespace
 
 // The strip above the header: a column header dropped here groups the rows by it; a click on a
 // grouped column's button takes the grouping off again.
@@ -375,19 +389,12 @@ QStringList GroupGrid::expandedPaths() const {
     QStringList out;
     if (!m_groups)
         return out;
-    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        const int n = m_groups->rowCount(parent);
-        for (int r = 0; r < n; ++r) {
-            const QModelIndex i = m_groups->index(r, 0, parent);
-            if (!m_groups->isGroup(i))
-                return;
-            if (m_view->isExpanded(i)) {
-                out << pathOf(i);
-                walk(i);
-            }
-        }
-    };
-    walk({});
+    visitGroups(*m_groups, {}, [&](const QModelIndex& i) {
+        if (!m_view->isExpanded(i))
+            return false;
+        out << pathOf(i);
+        return true;
+    });
     return out;
 }
 
@@ -395,20 +402,13 @@ void GroupGrid::restoreExpanded(const QStringList& paths) {
     if (!m_groups)
         return;
     const QSet<QString> wanted(paths.begin(), paths.end());
-    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        const int n = m_groups->rowCount(parent);
-        for (int r = 0; r < n; ++r) {
-            const QModelIndex i = m_groups->index(r, 0, parent);
-            if (!m_groups->isGroup(i))
-                return;
-            // A group row's text spans the whole row.
-            m_view->setFirstColumnSpanned(r, parent, true);
-            if (wanted.contains(pathOf(i)))
-                m_view->expand(i);
-            walk(i);
-        }
-    };
-    walk({});
+    visitGroups(*m_groups, {}, [&](const QModelIndex& i) {
+        // A group row's text spans the whole row.
+        m_view->setFirstColumnSpanned(i.row(), i.parent(), true);
+        if (wanted.contains(pathOf(i)))
+            m_view->expand(i);
+        return true;
+    });
 }
 
 bool GroupGrid::searchIncrementally(const QString& text, int wanted) {
