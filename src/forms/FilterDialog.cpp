@@ -1,5 +1,6 @@
 #include "forms/FilterDialog.h"
 
+#include "forms/DialogButtons.h"
 #include "forms/GroupGrid.h"
 #include "forms/Ui.h"
 
@@ -52,20 +53,12 @@ FilterDialog::FilterDialog(GroupGrid& grid, const QMap<QString, QString>& condit
     clear->setObjectName(QStringLiteral("ClearBtn"));
     buttons->addWidget(clear);
     buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    addOkCancel(*this, *buttons);
     layout->addLayout(buttons);
     connect(clear, &QPushButton::clicked, this, [this] {
         clearAll();
         QDialog::accept();
     });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QLineEdit* FilterDialog::valueBox(const QString& field) const {

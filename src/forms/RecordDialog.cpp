@@ -5,6 +5,7 @@
 #include "forms/DbDateEdit.h"
 #include "forms/DbEdit.h"
 #include "forms/DbNumberEdit.h"
+#include "forms/DialogButtons.h"
 #include "forms/FocusMarker.h"
 #include "forms/Ui.h"
 
@@ -101,16 +102,8 @@ RecordDialog::RecordDialog(data::Dataset& dataset, const RecordFields& fields, U
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    addOkCancel(*this, *buttons);
     layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &RecordDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &RecordDialog::reject);
     FocusMarker::install(this);
 }
 

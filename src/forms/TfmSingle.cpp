@@ -1,5 +1,6 @@
 #include "forms/TfmSingle.h"
 
+#include "forms/DialogButtons.h"
 #include "forms/FocusMarker.h"
 
 #include <QFrame>
@@ -28,16 +29,10 @@ TfmSingle::TfmSingle(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QHBoxLayout(m_bottom);
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->addStretch(1);
-    m_ok = new QPushButton(QStringLiteral("OK"), m_bottom);
-    m_ok->setObjectName(QStringLiteral("OKBtn"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), m_bottom);
-    m_cancel->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    const OkCancel pair = addOkCancel(*this, *buttons);
+    m_ok = pair.ok;
+    m_cancel = pair.cancel;
     layout->addWidget(m_bottom);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     FocusMarker::install(this);
 }
 
