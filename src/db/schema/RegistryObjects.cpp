@@ -3,6 +3,9 @@
 #include "db/schema/Schema.h"
 #include "db/schema/SqlParts.h"
 
+#include <array>
+#include <cstddef>
+
 namespace db::schema {
 
 namespace {
@@ -23,43 +26,34 @@ constexpr Column street[] = {
 };
 constexpr Index streetIx[] = {{"STREET_CODE"}};
 
-constexpr Column people[] = {
-    identity("ID"),
-    text("FIO", 80),
-    integer("SEX"),
-    text("SER", 10),
-    integer("NUMBER"),
-    integer("COD_SMO"),
-    text("SNILS", 14),
-    date("DATAR"),
-    text("CITY_CODE", 11),
-    integer("STREET_ID"),
-    integer("HOUSE"),
-    text("IND_HOUSE", 1),
-    integer("ROOM"),
-    text("IND_ROOM", 1),
-    text("PHONE", 10),
-    integer("ORG_ID"),
-    integer("STATUS"),
-    integer("NSDOC"),
-    text("SDOC", 2),
-    integer("NDOC"),
-    integer("NKART"),
-    date("DPU"),
-    date("DSU"),
-    integer("PRICHINA"),
-    integer("V_OBS"),
-    integer("GRZ"),
-    integer("RAB_ID"),
-    integer("UCH_ID"),
-    integer("PGR"),
-    text("SERTSER", 10),
-    integer("SERTNUM"),
-    bit("PEREP"),
+// A person's own columns: PEOPLE stores them, PeopleV returns them first.
+constexpr Column personColumns[] = {
+    identity("ID"),     text("FIO", 80),      integer("SEX"),    text("SER", 10),       integer("NUMBER"),
+    integer("COD_SMO"), text("SNILS", 14),    date("DATAR"),     text("CITY_CODE", 11), integer("STREET_ID"),
+    integer("HOUSE"),   text("IND_HOUSE", 1), integer("ROOM"),   text("IND_ROOM", 1),   text("PHONE", 10),
+    integer("ORG_ID"),  integer("STATUS"),    integer("NSDOC"),  text("SDOC", 2),       integer("NDOC"),
+    integer("NKART"),   date("DPU"),          date("DSU"),       integer("PRICHINA"),   integer("V_OBS"),
+    integer("GRZ"),     integer("RAB_ID"),    integer("UCH_ID"), integer("PGR"),        text("SERTSER", 10),
+    integer("SERTNUM"), bit("PEREP"),
+};
+
+// The columns of `head` followed by those of `tail`.
+template <std::size_t N, std::size_t M>
+constexpr std::array<Column, N + M> joined(const Column (&head)[N], const Column (&tail)[M]) {
+    std::array<Column, N + M> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = head[i];
+    for (std::size_t i = 0; i < M; ++i)
+        out[N + i] = tail[i];
+    return out;
+}
+
+constexpr Column peopleDerived[] = {
     computed("CODEOBL", Type::Text, 11, RODMI_CODE_OF_REGION("CITY_CODE")),
     computed("CODERN", Type::Text, 11, RODMI_CODE_OF_DISTRICT("CITY_CODE")),
     upperCopy("FIO_UP", 80, "FIO"),
 };
+constexpr auto people = joined(personColumns, peopleDerived);
 constexpr Index peopleIx[] = {{"FIO_UP"},    {"NUMBER"}, {"NKART"},  {"DATAR"}, {"CITY_CODE"},
                               {"STREET_ID"}, {"UCH_ID"}, {"RAB_ID"}, {"ORG_ID"}};
 
@@ -167,39 +161,7 @@ constexpr Column orgtypeV[] = {integer("ORGTYPE_ID"), text("ORGTYPE_NAME", 50), 
 
 // PeopleV: every column of PEOPLE and the names behind its codes, the address as one line and
 // the risk-group mark.
-constexpr Column peopleV[] = {
-    identity("ID"),
-    text("FIO", 80),
-    integer("SEX"),
-    text("SER", 10),
-    integer("NUMBER"),
-    integer("COD_SMO"),
-    text("SNILS", 14),
-    date("DATAR"),
-    text("CITY_CODE", 11),
-    integer("STREET_ID"),
-    integer("HOUSE"),
-    text("IND_HOUSE", 1),
-    integer("ROOM"),
-    text("IND_ROOM", 1),
-    text("PHONE", 10),
-    integer("ORG_ID"),
-    integer("STATUS"),
-    integer("NSDOC"),
-    text("SDOC", 2),
-    integer("NDOC"),
-    integer("NKART"),
-    date("DPU"),
-    date("DSU"),
-    integer("PRICHINA"),
-    integer("V_OBS"),
-    integer("GRZ"),
-    integer("RAB_ID"),
-    integer("UCH_ID"),
-    integer("PGR"),
-    text("SERTSER", 10),
-    integer("SERTNUM"),
-    bit("PEREP"),
+constexpr Column peopleVNames[] = {
     text("CODEOBL", 11, Computed),
     text("CODERN", 11, Computed),
     text("FIO_UP", 80, UpperCopy),
@@ -228,6 +190,7 @@ constexpr Column peopleV[] = {
     text("ADDRESS", 200),
     bit("GRISK"),
 };
+constexpr auto peopleV = joined(personColumns, peopleVNames);
 
 // The address as one line: "г. Челябинск, ул. Ленина, д.5а, кв.12", the missing parts left out.
 constexpr const char* peopleVSql =
