@@ -1,7 +1,7 @@
 // The shared data module on a whole registry: every shared dataset opens on every engine, and the
 // rules that hold whoever edits (new-row defaults, protected rows, where a list stands after a
 // write, the person's calendar, a refused write kept pending) hold without a window.
-#include "../support/TestDb.h"
+#include "../support/TestModule.h"
 #include "data/TdmS.h"
 
 #include <QSignalSpy>
@@ -18,16 +18,8 @@ QString u(const char* s) {
 }
 
 // A module on a fresh registry, with the owner values a logged-in session has.
-struct Module {
-    TestDb t;
-    data::RunValues run = data::RunValues::atStart(QDate(2026, 12, 13));
-    std::unique_ptr<TdmS> m;
-    Module() {
-        run.OwnerCityCode = u("74000001000");
-        run.OwnerOrgId = 0;
-        m = std::make_unique<TdmS>(t.conn(), run);
-    }
-    int count(const QString& sql, const QVariantMap& p = {}) { return t.conn().scalar(sql, p).toInt(); }
+struct Module : TestModule {
+    Module() : TestModule(QDate(2026, 12, 13)) {}
 };
 
 // A new person posted through quPeople; returns his key.

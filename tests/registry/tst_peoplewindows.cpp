@@ -1,7 +1,7 @@
 // The registry's windows driven offscreen through their commands with the scripted Ui on a real
 // registry: the patient list's search, refresh, delete, filter and export, the person editor's
 // defaults and address set-up, the risk groups, the takeover from the register, the work places.
-#include "../support/TestDb.h"
+#include "../support/TestModule.h"
 #include "data/TdmS.h"
 #include "forms/GroupGrid.h"
 #include "forms/ScriptedUi.h"
@@ -36,18 +36,9 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-struct Module {
-    TestDb t;
-    data::RunValues run = data::RunValues::atStart(QDate(2006, 9, 15));
-    std::unique_ptr<TdmS> m;
+struct Module : TestModule {
     ScriptedUi ui;
-    Module() {
-        run.OwnerCityCode = u("74000001000");
-        run.OwnerOrgId = 0;
-        m = std::make_unique<TdmS>(t.conn(), run);
-    }
-    db::Connection& c() { return t.conn(); }
-    int count(const QString& sql, const QVariantMap& p = {}) { return c().scalar(sql, p).toInt(); }
+    Module() : TestModule(QDate(2006, 9, 15)) {}
     int person(const QString& fio, int sex, int card, const QString& town = u("74000001000")) {
         QSqlQuery q = c().exec(u("INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, NKART, CITY_CODE, PEREP) "
                                  "VALUES (:F, '1990-01-01', :S, :N, :K, :C, 1) RETURNING ID"),

@@ -1,7 +1,7 @@
 // The registry's work on a real registry, without a window: the filter's selection, the risk
 // groups written all or nothing, the takeover from the register and where the list stands after
 // it, and the address lists re-read only when their parameter changes.
-#include "../support/TestDb.h"
+#include "../support/TestModule.h"
 #include "data/TdmS.h"
 #include "registry/AddressCascade.h"
 #include "registry/FilterStatement.h"
@@ -23,16 +23,8 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-struct Module {
-    TestDb t;
-    data::RunValues run = data::RunValues::atStart(QDate(2006, 9, 15));
-    std::unique_ptr<TdmS> m;
-    Module() {
-        run.OwnerCityCode = u("74000001000");
-        m = std::make_unique<TdmS>(t.conn(), run);
-    }
-    db::Connection& c() { return t.conn(); }
-    int count(const QString& sql, const QVariantMap& p = {}) { return c().scalar(sql, p).toInt(); }
+struct Module : TestModule {
+    Module() : TestModule(QDate(2006, 9, 15)) {}
 
     int person(const QString& fio, const QDate& birth, int sex, const QString& town = u("74000001000")) {
         QSqlQuery q = c().exec(u("INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, CITY_CODE, PEREP) "
