@@ -53,19 +53,19 @@ void attachPeople(TdmS& m) {
             rebuild = birth.isNull() != before.isNull() || birth.toDate() != before.toDate();
         }
         if (rebuild)
-            module->procedures().call(QStringLiteral("CRCLD"),
-                                      QVariantMap{{QStringLiteral("ID"), id},
-                                                  {QStringLiteral("DATAR"), birth},
-                                                  {QStringLiteral("SEX"), sex}});
+            module->procedures().call(QStringLiteral("CRCLD"), QVariantMap{{QStringLiteral("ID"), id},
+                                                                           {QStringLiteral("DATAR"), birth},
+                                                                           {QStringLiteral("SEX"), sex}});
     });
 
     // After the commit and before the re-read: a new person stays loaded.
-    p.setPositioner([](Dataset& d, Change change, const QVariant& key, QStringList& fields, QVariantList& values) {
-        if (change == Change::Inserted)
-            d.setParam(QStringLiteral("IDP"), key);
-        fields = {QStringLiteral("ID")};
-        values = {key};
-    });
+    p.setPositioner(
+        [](Dataset& d, Change change, const QVariant& key, QStringList& fields, QVariantList& values) {
+            if (change == Change::Inserted)
+                d.setParam(QStringLiteral("IDP"), key);
+            fields = {QStringLiteral("ID")};
+            values = {key};
+        });
 
     auto rerunLists = [module](Dataset& d) {
         const QVariant id = d.lastKey();

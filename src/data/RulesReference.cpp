@@ -5,7 +5,9 @@
 namespace data::rules {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 void protect(Dataset& d, const QString& field, std::function<bool(const QVariant&)> isProtected,
              const QString& message) {
@@ -27,32 +29,37 @@ void rereadAfterPost(Dataset& d, const QString& key) {
 } // namespace
 
 void attachReference(TdmS& m) {
-    protect(m.taAdm(), q("RN_ID"), [](const QVariant& v) { return v.toLongLong() <= 9999; },
-            TdmS::protectedDistrictMessage());
-    protect(m.taOrg(), q("ORG_ID"), [](const QVariant& v) { return v.toLongLong() == 0; },
-            TdmS::protectedOrganizationMessage());
-    protect(m.taSser(), q("SER_CODE"), [](const QVariant& v) { return v.toLongLong() < 200; },
-            TdmS::protectedSeriesMessage());
+    protect(
+        m.taAdm(), q("RN_ID"), [](const QVariant& v) { return v.toLongLong() <= 9999; },
+        TdmS::protectedDistrictMessage());
+    protect(
+        m.taOrg(), q("ORG_ID"), [](const QVariant& v) { return v.toLongLong() == 0; },
+        TdmS::protectedOrganizationMessage());
+    protect(
+        m.taSser(), q("SER_CODE"), [](const QVariant& v) { return v.toLongLong() < 200; },
+        TdmS::protectedSeriesMessage());
 
     // A vaccine type appears once per infection in the list: stand on the infection edited.
-    m.taGr().setPositioner([](Dataset& d, Change, const QVariant& key, QStringList& fields, QVariantList& values) {
-        const QVariant parent = d.value(QStringLiteral("PARENT"));
-        if (!parent.isNull() && parent.toLongLong() >= 1) {
-            fields = {QStringLiteral("CODE"), QStringLiteral("PARENT")};
-            values = {key, parent};
-        } else {
-            fields = {QStringLiteral("CODE")};
-            values = {key};
-        }
-    });
+    m.taGr().setPositioner(
+        [](Dataset& d, Change, const QVariant& key, QStringList& fields, QVariantList& values) {
+            const QVariant parent = d.value(QStringLiteral("PARENT"));
+            if (!parent.isNull() && parent.toLongLong() >= 1) {
+                fields = {QStringLiteral("CODE"), QStringLiteral("PARENT")};
+                values = {key, parent};
+            } else {
+                fields = {QStringLiteral("CODE")};
+                values = {key};
+            }
+        });
     // A drug link has no identity of its own: the list stands on the drug.
-    m.taVacmed().setPositioner([](Dataset& d, Change change, const QVariant&, QStringList& fields, QVariantList& values) {
-        QVariant drug = d.value(QStringLiteral("DRUG_ID"));
-        if (change == Change::Deleted && !drug.isNull())
-            drug = drug.toLongLong() - 1;
-        fields = {QStringLiteral("DRUG_ID")};
-        values = {drug};
-    });
+    m.taVacmed().setPositioner(
+        [](Dataset& d, Change change, const QVariant&, QStringList& fields, QVariantList& values) {
+            QVariant drug = d.value(QStringLiteral("DRUG_ID"));
+            if (change == Change::Deleted && !drug.isNull())
+                drug = drug.toLongLong() - 1;
+            fields = {QStringLiteral("DRUG_ID")};
+            values = {drug};
+        });
 
     // A new coder entry: the next code of its book (the header row counts, so the first gets 1).
     TdmS* module = &m;

@@ -5,7 +5,9 @@ namespace data::rules {
 
 void attachVaccinations(TdmS& m) {
     TdmS* module = &m;
-    auto person = [module]() { return module->quPeople().value(QStringLiteral("ID")); };
+    auto person = [module]() {
+        return module->quPeople().value(QStringLiteral("ID"));
+    };
     m.taPr().onAfterInsert([person](Dataset& d) {
         d.setValue(QStringLiteral("ID"), person());
         for (const char* f : {"EPID", "EKSTR", "NP"})

@@ -48,9 +48,15 @@ std::unique_ptr<db::Connection> connectWith(const LoginEntries& entries, const Q
     return c;
 }
 
-QString sessionLanguage(db::Connection& c) { return db::sessionLanguage(c); }
-void makeLanguageRussian(db::Connection& c, const QString&) { db::setRussianLanguage(c); }
-QString sessionUserName(db::Connection& c) { return db::sessionUser(c); }
+QString sessionLanguage(db::Connection& c) {
+    return db::sessionLanguage(c);
+}
+void makeLanguageRussian(db::Connection& c, const QString&) {
+    db::setRussianLanguage(c);
+}
+QString sessionUserName(db::Connection& c) {
+    return db::sessionUser(c);
+}
 
 void runAfterConnect(TdmS& m, const ShowOwnerSettings& showOwnerSettings) {
     db::Connection& c = m.connection();
@@ -90,9 +96,10 @@ void runAfterConnect(TdmS& m, const ShowOwnerSettings& showOwnerSettings) {
     }
 
     // 8: the lookups, in this order.
-    for (const char* name : {"taUch", "taOrgtype", "taStatus", "taGrz", "taGrr", "taSt", "taDt", "taSnat", "taAdm",
-                             "taOrg", "taGrorg", "taSpriv", "taGr", "taOtv", "taIssl", "taSinf", "taMestorab", "taInf",
-                             "taTotv", "taSser", "taVT", "taSMO"}) {
+    for (const char* name :
+         {"taUch",      "taOrgtype", "taStatus", "taGrz",   "taGrr", "taSt",  "taDt",   "taSnat",
+          "taAdm",      "taOrg",     "taGrorg",  "taSpriv", "taGr",  "taOtv", "taIssl", "taSinf",
+          "taMestorab", "taInf",     "taTotv",   "taSser",  "taVT",  "taSMO"}) {
         Dataset& d = m.ds(QString::fromLatin1(name));
         d.close();
         d.open();

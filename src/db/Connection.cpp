@@ -22,7 +22,8 @@ Connection::Connection(const Target& target, const QString& name) : m_target(tar
 std::unique_ptr<Connection> Connection::open(const Target& target, const Credentials& credentials,
                                              bool createFile) {
     std::unique_ptr<Connection> c(new Connection(target, nextConnectionName()));
-    c->m_loginName = credentials.osAccount ? QString() : (credentials.user.isEmpty() ? target.user : credentials.user);
+    c->m_loginName =
+        credentials.osAccount ? QString() : (credentials.user.isEmpty() ? target.user : credentials.user);
     if (target.engine == Engine::Sqlite)
         sqlite::open(c->m_name, target, createFile);
     else
@@ -42,7 +43,9 @@ Connection::~Connection() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(m_name, false);
+}
 
 QVariant Connection::bindable(const QVariant& value) const {
     if (m_target.engine != Engine::Sqlite || value.isNull())

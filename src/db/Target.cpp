@@ -26,7 +26,8 @@ Target Target::parse(const QString& entry, const QString& defaultFile) {
     }
     // A bare host name or address with an optional port; anything with a path separator or a
     // file extension is a file.
-    static const QRegularExpression server(QStringLiteral("^([A-Za-z0-9\\-]+(\\.[A-Za-z0-9\\-]+)*|\\[[0-9a-fA-F:]+\\])(:(\\d{1,5}))?$"));
+    static const QRegularExpression server(
+        QStringLiteral("^([A-Za-z0-9\\-]+(\\.[A-Za-z0-9\\-]+)*|\\[[0-9a-fA-F:]+\\])(:(\\d{1,5}))?$"));
     const auto m = server.match(e);
     const bool looksLikeFile = e.contains(QLatin1Char('/')) || e.contains(QLatin1Char('\\')) ||
                                e.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) ||

@@ -10,11 +10,11 @@ enum class Engine { Sqlite, Postgres };
 
 struct Target {
     Engine engine = Engine::Sqlite;
-    QString file;                         // embedded database file
-    QString host;                         // server
+    QString file; // embedded database file
+    QString host; // server
     int port = 5432;
     QString database = QStringLiteral("rodmi");
-    QString user;                         // from a postgresql:// address, when it names one
+    QString user; // from a postgresql:// address, when it names one
 
     // Empty or a file path: the embedded file (empty means the default file). "host[:port]":
     // the database rodmi on that server. "postgresql://user@host:port/db": that database.

@@ -56,6 +56,8 @@ void CsvWriter::writeRow(const QVariantList& values) {
     write(csvRecord(fields));
 }
 
-void CsvWriter::write(const QString& s) { m_out.write(s.toUtf8()); }
+void CsvWriter::write(const QString& s) {
+    m_out.write(s.toUtf8());
+}
 
 } // namespace formats

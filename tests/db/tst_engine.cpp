@@ -20,12 +20,18 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("match");
-        QTest::newRow("lower finds upper") << "иван% петр%" << "ИВАНОВ ПЕТР СЕРГЕЕВИЧ" << true;
-        QTest::newRow("ё folds with Ё") << "ёлк%" << "ЁЛКИН" << true;
-        QTest::newRow("ё is not е") << "елк%" << "ЁЛКИН" << false;
-        QTest::newRow("underscore one char") << "И_АН" << "ИВАН" << true;
-        QTest::newRow("needs whole value") << "ИВАН" << "ИВАНОВ" << false;
-        QTest::newRow("latin too") << "ab%" << "ABC" << true;
+        QTest::newRow("lower finds upper") << "иван% петр%"
+                                           << "ИВАНОВ ПЕТР СЕРГЕЕВИЧ" << true;
+        QTest::newRow("ё folds with Ё") << "ёлк%"
+                                        << "ЁЛКИН" << true;
+        QTest::newRow("ё is not е") << "елк%"
+                                    << "ЁЛКИН" << false;
+        QTest::newRow("underscore one char") << "И_АН"
+                                             << "ИВАН" << true;
+        QTest::newRow("needs whole value") << "ИВАН"
+                                           << "ИВАНОВ" << false;
+        QTest::newRow("latin too") << "ab%"
+                                   << "ABC" << true;
     }
     void like() {
         QFETCH(QString, pattern);
@@ -39,7 +45,8 @@ private slots:
 
     void upperLowerAndCollation() {
         auto c = open();
-        QCOMPARE(c->scalar(QStringLiteral("SELECT upper('ёлкин иван')")).toString(), QStringLiteral("ЁЛКИН ИВАН"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT upper('ёлкин иван')")).toString(),
+                 QStringLiteral("ЁЛКИН ИВАН"));
         QCOMPARE(c->scalar(QStringLiteral("SELECT lower('ЁЛКИН')")).toString(), QStringLiteral("ёлкин"));
         c->exec(QStringLiteral("CREATE TABLE n(f TEXT)"));
         for (const char* n : {"ЖУКОВ", "ЁЛКИН", "ЕГОРОВ", "АБРАМОВ"})

@@ -126,9 +126,9 @@ private slots:
         QStringList walked;
         QSet<int> seen;
         while (id.toInt() != 0) {
-            QSqlQuery q = conn().exec(
-                QStringLiteral("SELECT Y_1, M_1, D_1, H_1, ID_NEXT FROM S_INF WHERE INF_ID = :i"),
-                {{"i", id}});
+            QSqlQuery q =
+                conn().exec(QStringLiteral("SELECT Y_1, M_1, D_1, H_1, ID_NEXT FROM S_INF WHERE INF_ID = :i"),
+                            {{"i", id}});
             QVERIFY(q.next());
             const QString step = QStringLiteral("%1/%2/%3/%4")
                                      .arg(q.value(0).toInt())

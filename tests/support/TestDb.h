@@ -35,12 +35,12 @@ private:
 };
 
 // Skips the test when its engine is not there outside CI; in CI a missing server fails.
-#define REQUIRE_TEST_ENGINE()                                                                     \
-    do {                                                                                          \
-        const QString why_ = TestDb::unavailableReason();                                         \
-        if (!why_.isEmpty()) {                                                                    \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                              \
-                QFAIL(qPrintable(why_));                                                          \
-            QSKIP(qPrintable(why_));                                                              \
-        }                                                                                         \
+#define REQUIRE_TEST_ENGINE()                                                                                \
+    do {                                                                                                     \
+        const QString why_ = TestDb::unavailableReason();                                                    \
+        if (!why_.isEmpty()) {                                                                               \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                         \
+                QFAIL(qPrintable(why_));                                                                     \
+            QSKIP(qPrintable(why_));                                                                         \
+        }                                                                                                    \
     } while (0)

@@ -28,8 +28,8 @@ constexpr Verb verbs[] = {
      admin::callVerb},
     {"copy", "ИЗ В [--login ИМЯ]",
      "скопировать весь регистр в пустую базу данных (встроенную или на сервере)", admin::copyVerb},
-    {"demo", "БД --persons N [--seed S] [--date ДД.ММ.ГГГГ]", "заполнить регистр правдоподобными вымышленными данными",
-     admin::demoVerb},
+    {"demo", "БД --persons N [--seed S] [--date ДД.ММ.ГГГГ]",
+     "заполнить регистр правдоподобными вымышленными данными", admin::demoVerb},
 };
 
 QString usageLine(const Verb& v) {
