@@ -147,7 +147,7 @@ private slots:
         QVERIFY(db::schema::findColumn(QStringLiteral("PEOPLE"), QStringLiteral("PEREP"))->writable());
     }
 
-    // The lists of Part 1.3's address statements over a small classifier of region 98.
+    // The address lookups' statements over a small classifier of region 98.
     void addressLists_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("s");
