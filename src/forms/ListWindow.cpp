@@ -215,6 +215,19 @@ void ListWindow::placeNavigationAndEditing() {
                                         s(Refresh)});
 }
 
+void ListWindow::placeGroupingListCommands() {
+    using namespace commands;
+    const auto s = [](const char* n) {
+        return QString::fromUtf8(n);
+    };
+    command(s(Filter))->setText(QStringLiteral("&2 - Фильтр"));
+    place(s(menus::File), {s(Print), s(Save), s(Exit)});
+    placeNavigationAndEditing();
+    place(s(menus::Search), {s(Locate), s(Filter)});
+    place(s(menus::View), {s(ExpandAll), s(CollapseAll)});
+    placeOnBar(s(toolbars::File), {s(ExpandAll), s(CollapseAll), {}, s(Save), s(Print), {}, s(Exit)});
+}
+
 void ListWindow::bindKey(int key, Qt::KeyboardModifiers modifiers, const QString& commandName) {
     m_keys.insert(keyCode(key, modifiers), commandName);
 }

@@ -123,6 +123,9 @@ protected:
     // The navigator and editing menus and the navigator tool bar, which every kind of list window
     // lays out alike.
     void placeNavigationAndEditing();
+    // The menus and the file tool bar of the grouping list windows (the patient list's frame and
+    // the grouped reference lists), which lay them out alike around the navigator and editing.
+    void placeGroupingListCommands();
     QVBoxLayout* mainLayout() const { return m_layout; }
     // The layout above the grid, where a window puts its search panel.
     QVBoxLayout* topArea() const { return m_top; }

@@ -13,12 +13,7 @@ TfmDB::TfmDB(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, paren
     const auto s = [](const char* n) {
         return QString::fromUtf8(n);
     };
-    command(s(Filter))->setText(QStringLiteral("&2 - Фильтр"));
-    place(s(menus::File), {s(Print), s(Save), s(Exit)});
-    placeNavigationAndEditing();
-    place(s(menus::Search), {s(Locate), s(Filter)});
-    place(s(menus::View), {s(ExpandAll), s(CollapseAll)});
-    placeOnBar(s(toolbars::File), {s(ExpandAll), s(CollapseAll), {}, s(Save), s(Print), {}, s(Exit)});
+    placeGroupingListCommands();
     placeOnBar(s(toolbars::Search), {s(Filter)});
     command(s(Print))->setShortcut(QKeySequence(Qt::Key_F9));
     command(s(Exit))->setShortcut(QKeySequence(Qt::Key_Escape));

@@ -16,12 +16,7 @@ TfmDBsingleDev::TfmDBsingleDev(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWi
     const auto s = [](const char* n) {
         return QString::fromUtf8(n);
     };
-    command(s(Filter))->setText(QStringLiteral("&2 - Фильтр"));
-    place(s(menus::File), {s(Print), s(Save), s(Exit)});
-    placeNavigationAndEditing();
-    place(s(menus::Search), {s(Locate), s(Filter)});
-    place(s(menus::View), {s(ExpandAll), s(CollapseAll)});
-    placeOnBar(s(toolbars::File), {s(ExpandAll), s(CollapseAll), {}, s(Save), s(Print), {}, s(Exit)});
+    placeGroupingListCommands();
     placeOnBar(s(toolbars::Search), {s(Browse), s(Locate), s(Filter)});
     // Every window of this kind keeps the same keyboard: Insert, Ctrl+Delete, Enter, F7, F8, Esc;
     // a double click edits.
