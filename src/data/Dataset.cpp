@@ -626,13 +626,22 @@ QVariant Dataset::runInsert() {
     return key;
 }
 
+// The key condition of a write built from the base table: each key field against its old value.
+QString Dataset::builtKeyCondition() const {
+    if (m_baseTable.isEmpty() || m_keyFields.isEmpty())
+        throw db::DbError(QStringLiteral("Набор данных %1 нельзя изменять").arg(objectName()));
+    QStringList where;
+    for (const QString& k : m_keyFields)
+        where.append(QStringLiteral("%1 = :Old_%1").arg(k.toUpper()));
+    return where.join(QStringLiteral(" AND "));
+}
+
 void Dataset::runUpdate() {
     QString text;
     if (!m_updateSql.isEmpty()) {
         text = dialect::portable(m_updateSql.join(QLatin1Char('\n')));
     } else {
-        if (m_baseTable.isEmpty() || m_keyFields.isEmpty())
-            throw db::DbError(QStringLiteral("Набор данных %1 нельзя изменять").arg(objectName()));
+        const QString where = builtKeyCondition();
         QStringList sets;
         for (const QString& c : writtenColumns(m_writable, baseColumns(), fieldNames())) {
             const int i = fieldIndex(c);
@@ -645,11 +654,8 @@ void Dataset::runUpdate() {
         }
         if (sets.isEmpty())
             return;
-        QStringList where;
-        for (const QString& k : m_keyFields)
-            where.append(QStringLiteral("%1 = :Old_%1").arg(k.toUpper()));
         text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                   .arg(m_baseTable, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+                   .arg(m_baseTable, sets.join(QStringLiteral(", ")), where);
     }
     const Prepared p = prepare(text, rowParams(true));
     m_c.exec(p.text, p.params);
@@ -660,13 +666,7 @@ void Dataset::runDelete() {
     if (!m_deleteSql.isEmpty()) {
         text = dialect::portable(m_deleteSql.join(QLatin1Char('\n')));
     } else {
-        if (m_baseTable.isEmpty() || m_keyFields.isEmpty())
-            throw db::DbError(QStringLiteral("Набор данных %1 нельзя изменять").arg(objectName()));
-        QStringList where;
-        for (const QString& k : m_keyFields)
-            where.append(QStringLiteral("%1 = :Old_%1").arg(k.toUpper()));
-        text =
-            QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_baseTable, where.join(QStringLiteral(" AND ")));
+        text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_baseTable, builtKeyCondition());
     }
     const Prepared p = prepare(text, rowParams(true));
     m_c.exec(p.text, p.params);

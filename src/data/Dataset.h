@@ -212,6 +212,7 @@ private:
     QVariant runInsert();
     void runUpdate();
     void runDelete();
+    QString builtKeyCondition() const;
     QVariantMap rowParams(bool withOld) const;
     QStringList baseColumns();
     void applyCached(Change change);
