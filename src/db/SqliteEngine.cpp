@@ -11,6 +11,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace db::sqlite {
@@ -150,22 +152,42 @@ void open(const QString& name, const Target& target, bool createFile) {
     const QString path = target.file;
     if (path.isEmpty())
         throw DbError(QStringLiteral("Не указан файл базы данных"), errors::NoSuchDatabase);
-    const bool exists = QFileInfo::exists(path);
+    const QFileInfo info(path);
+    const bool exists = info.exists();
     if (!exists && !createFile)
         throw DbError(QStringLiteral("База данных «%1» не найдена").arg(path), errors::NoSuchDatabase);
+    // An empty file is nobody's database: opening it would make it one.
+    if (exists && !createFile && info.size() == 0)
+        throw DbError(QStringLiteral("Файл «%1» пуст: это не база данных регистра").arg(path),
+                      errors::NoSuchDatabase);
     if (!exists) {
         // Created empty and private before SQLite opens it: the journal files take the same mode.
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const int why = errno;
             throw DbError(
-                QStringLiteral("Не удалось создать файл базы данных «%1»: %2").arg(path, f.errorString()),
+                QStringLiteral("Не удалось создать файл базы данных «%1»: %2").arg(path, systemReason(why)),
                 errors::NoSuchDatabase);
+        }
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    // A registry the user may only read (a read-only file or folder, an archive copy) is opened
+    // for reading: without the right to make the journal's shared-memory file beside it, the
+    // engine reads the file as it stands.
+    const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
+    const bool readOnly = exists && (!info.isWritable() || !folderWritable);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (readOnly) {
+        const bool shared = folderWritable || QFileInfo::exists(path + QStringLiteral("-shm"));
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           (shared ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1")));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
     if (!db.open())
         throw DbError::fromSql(db.lastError());
     sqlite3* h = handle(db);
@@ -174,10 +196,13 @@ void open(const QString& name, const Target& target, bool createFile) {
     registerTextFunctions(h);
     procedures::registerSqliteFunctions(h);
     QSqlQuery q(db);
-    for (const char* pragma :
-         {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
-        if (!q.exec(QString::fromLatin1(pragma)))
-            throw DbError::fromSql(q.lastError(), QString::fromLatin1(pragma));
+    QStringList pragmas{QStringLiteral("PRAGMA foreign_keys=ON"),
+                        QStringLiteral("PRAGMA synchronous=NORMAL")};
+    if (!readOnly)
+        pragmas.prepend(QStringLiteral("PRAGMA journal_mode=WAL"));
+    for (const QString& pragma : pragmas) {
+        if (!q.exec(pragma))
+            throw DbError::fromSql(q.lastError(), pragma);
     }
     // A file that is not a database fails here rather than at the first window.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
