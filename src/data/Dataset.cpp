@@ -3,6 +3,7 @@
 #include "data/Dialect.h"
 #include "data/EmbeddedRows.h"
 #include "data/FieldValues.h"
+#include "db/schema/Schema.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -657,8 +658,7 @@ void Dataset::runUpdate() {
         text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                    .arg(m_baseTable, sets.join(QStringLiteral(", ")), where);
     }
-    const Prepared p = prepare(text, rowParams(true));
-    m_c.exec(p.text, p.params);
+    runKeyed(text);
 }
 
 void Dataset::runDelete() {
@@ -668,15 +668,41 @@ void Dataset::runDelete() {
     } else {
         text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_baseTable, builtKeyCondition());
     }
+    runKeyed(text);
+}
+
+// An update or delete finds its row by the key as read (:Old_ parameters, or the built condition):
+// when it changes nothing, another workstation changed the key or deleted the row meanwhile, and
+// the user must hear that nothing was saved.
+void Dataset::runKeyed(const QString& text) {
     const Prepared p = prepare(text, rowParams(true));
-    m_c.exec(p.text, p.params);
+    if (!m_c.execChanging(p.text, p.params))
+        throw db::DbError(QStringLiteral("Запись изменена или удалена другим пользователем"));
+}
+
+// Text longer than its column of the base table is refused before anything is sent, in the words
+// the embedded file uses too: a server would not say which field it was.
+void Dataset::refuseTooLongText(bool changedOnly) const {
+    if (m_baseTable.isEmpty())
+        return;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const db::schema::Column* column = db::schema::findColumn(m_baseTable, fieldName(i));
+        if (!column || !column->writable() ||
+            (changedOnly && fields::same(m_buffer.value(i), m_old.value(i))))
+            continue;
+        const QString refusal = db::schema::lengthRefusal(*column, m_buffer.value(i));
+        if (!refusal.isEmpty())
+            throw db::DbError(refusal);
+    }
 }
 
 QVariant Dataset::writeRow(Change change) {
     switch (change) {
     case Change::Inserted:
+        refuseTooLongText(false);
         return runInsert();
     case Change::Updated:
+        refuseTooLongText(true);
         runUpdate();
         return m_keyFields.isEmpty() ? QVariant() : value(m_keyFields.first());
     case Change::Deleted:

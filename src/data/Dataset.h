@@ -213,6 +213,8 @@ private:
     void runUpdate();
     void runDelete();
     QString builtKeyCondition() const;
+    void runKeyed(const QString& text);
+    void refuseTooLongText(bool changedOnly) const;
     QVariantMap rowParams(bool withOld) const;
     QStringList baseColumns();
     void applyCached(Change change);

@@ -1,6 +1,7 @@
 #include "data/Session.h"
 
 #include "db/Logins.h"
+#include "db/Registry.h"
 #include "db/SessionInfo.h"
 
 #include <pwd.h>
@@ -33,14 +34,18 @@ LoginFocus focusForError(int number) {
 std::unique_ptr<db::Connection> connectWith(const LoginEntries& entries, const QString& defaultFile) {
     const db::Target target = db::Target::parse(entries.server.trimmed(), defaultFile);
     const db::Credentials credentials{entries.user, entries.password, entries.osAccount};
-    if (target.engine != db::Engine::Sqlite)
-        return db::Connection::open(target, credentials);
+    if (target.engine != db::Engine::Sqlite) {
+        auto c = db::Connection::open(target, credentials);
+        db::checkSchemaVersion(*c);
+        return c;
+    }
 
     // The embedded file keeps its logins as hashes; it is opened first (a missing file is
     // reported as a missing server is) and the login checked against it.
     if (!entries.osAccount && entries.password.isEmpty())
         throw db::DbError(QStringLiteral("Не указан пароль"), db::errors::EmptyPassword);
     auto c = db::Connection::open(target, credentials, false);
+    db::checkSchemaVersion(*c);
     const bool accepted = entries.osAccount ? db::logins::isOsAccount(*c, osAccountName())
                                             : db::logins::check(*c, entries.user, entries.password);
     if (!accepted)

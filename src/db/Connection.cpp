@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -83,6 +84,15 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantMap& params) {
     return q;
 }
 
+bool Connection::execChanging(const QString& sql, const QVariantMap& params) {
+    if (m_target.engine != Engine::Sqlite)
+        return exec(sql, params).numRowsAffected() > 0;
+    sqlite3* h = sqlite::handle(database());
+    const qint64 before = h ? sqlite3_total_changes64(h) : 0;
+    QSqlQuery q = exec(sql, params);
+    return h ? sqlite3_total_changes64(h) > before : q.numRowsAffected() > 0;
+}
+
 QVariant Connection::scalar(const QString& sql, const QVariantMap& params) {
     QSqlQuery q = exec(sql, params);
     return q.next() ? q.value(0) : QVariant();
@@ -101,6 +111,20 @@ void Connection::begin() {
     else
         exec(QStringLiteral("SAVEPOINT rodmi_sp%1").arg(m_depth));
     ++m_depth;
+}
+
+void Connection::beginRead() {
+    if (m_depth > 0)
+        throw DbError(QStringLiteral("Чтение снимка базы данных начинается только вне транзакции"));
+    if (m_target.engine == Engine::Sqlite) {
+        exec(QStringLiteral("BEGIN DEFERRED"));
+        ++m_depth;
+        // The snapshot is taken by the first read, here, rather than by whichever comes later.
+        scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    } else {
+        exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        ++m_depth;
+    }
 }
 
 void Connection::commit() {

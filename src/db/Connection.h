@@ -41,6 +41,9 @@ public:
     // A prepared statement with its parameters bound by name (":NAME", given without the colon)
     // and run; throws DbError with the server's text on failure.
     QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
+    // Runs a write and says whether it changed any row. A write through a view counts the rows its
+    // triggers changed (the embedded engine counts none for the view itself). Throws DbError.
+    bool execChanging(const QString& sql, const QVariantMap& params = {});
     // Runs a statement and returns the first column of its first row (an invalid value if none).
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     // Runs statements one after another, for DDL scripts.
@@ -49,6 +52,9 @@ public:
     // Transactions nest: the outermost begins and commits, inner ones are savepoints, so that a
     // procedure runs inside its caller's transaction.
     void begin();
+    // An outermost transaction that only reads: one consistent snapshot of the database that
+    // blocks no writer (the embedded file's WAL reader; a server's repeatable read).
+    void beginRead();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -67,7 +73,13 @@ private:
 // Begins on construction, rolls back on destruction unless committed.
 class Transaction {
 public:
-    explicit Transaction(Connection& c) : m_c(c) { m_c.begin(); }
+    enum Mode { Write, Read };
+    explicit Transaction(Connection& c, Mode mode = Write) : m_c(c) {
+        if (mode == Read)
+            m_c.beginRead();
+        else
+            m_c.begin();
+    }
     ~Transaction() {
         if (!m_done) {
             try {

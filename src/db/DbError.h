@@ -21,6 +21,9 @@ private:
     int m_number;
 };
 
+// A failure of the operating system (errno) in the user's words.
+QString systemReason(int errorNumber);
+
 // Error numbers the login dialog moves the focus by, whatever engine answered.
 namespace errors {
 inline constexpr int EmptyPassword = 1005;

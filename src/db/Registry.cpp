@@ -31,6 +31,22 @@ int upgradeRegistry(Connection& c) {
     return done;
 }
 
+void checkSchemaVersion(Connection& c) {
+    const int stored = schema::storedVersion(c);
+    const int known = currentSchemaVersion();
+    if (stored == 0)
+        throw DbError(QStringLiteral("В базе данных %1 нет регистра").arg(c.target().display()),
+                      errors::NoSuchDatabase);
+    if (stored > known)
+        throw DbError(schema::newerRegistryMessage(stored, known));
+    if (stored < known)
+        throw DbError(
+            QStringLiteral("Регистр имеет прежнюю версию схемы %1 (программа работает с версией %2): "
+                           "обновите его командой «rodmi-admin upgrade» и войдите снова")
+                .arg(stored)
+                .arg(known));
+}
+
 int schemaVersion(Connection& c) {
     return schema::storedVersion(c);
 }

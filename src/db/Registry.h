@@ -13,6 +13,12 @@ void createRegistry(Connection& c);
 // transaction. Returns the number of migrations run.
 int upgradeRegistry(Connection& c);
 
+// Refuses, with a DbError saying what to do, a database this program must not work on: one without
+// a registry, one made by a newer program, one of an older schema (it asks for the tool's upgrade),
+// or one whose version is nonsense. Every opening of a registry passes here before it reads or
+// writes anything else.
+void checkSchemaVersion(Connection& c);
+
 // The schema version stored in the database (0 when it has none).
 int schemaVersion(Connection& c);
 int currentSchemaVersion();

@@ -125,8 +125,14 @@ qint64 copyTable(Connection& from, Connection& to, const schema::Table& table) {
     while (q.next()) {
         QVariantList row;
         row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
+        for (int i = 0; i < columns.size(); ++i) {
+            // A file made before it refused long text may hold some: named here, where a server
+            // would only say that some value was too long.
+            const QString tooLong = schema::lengthRefusal(*columns[i], q.value(i));
+            if (!tooLong.isEmpty())
+                throw DbError(QStringLiteral("%1 («%2»)").arg(tooLong, q.value(i).toString()));
             row << carried(*columns[i], q.value(i));
+        }
         chunk << row;
         if (chunk.size() == writer.perStatement()) {
             writer.write(chunk);
@@ -153,31 +159,21 @@ bool isEmptyDatabase(Connection& c) {
 
 QList<CopiedTable> copyRegistry(Connection& from, Connection& to,
                                 const std::function<void(const CopiedTable&)>& progress) {
-    const int version = schemaVersion(from);
-    if (version == 0)
-        throw DbError(QStringLiteral("В исходной базе данных нет регистра"));
-    if (version != currentSchemaVersion())
-        throw DbError(QStringLiteral("Исходный регистр имеет версию схемы %1, программа знает версию %2: "
-                                     "сначала обновите его")
-                          .arg(version)
-                          .arg(currentSchemaVersion()));
+    checkSchemaVersion(from);
     if (!isEmptyDatabase(to))
         throw DbError(
             QStringLiteral("База данных назначения не пуста: регистр копируется только в пустую базу"));
 
     // Every table is read from one snapshot of the source, so that a workstation writing meanwhile
-    // cannot make the copy disagree with itself; the reading transaction is never committed.
-    Transaction snapshot(from);
-    if (from.engine() == Engine::Postgres)
-        from.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    // cannot make the copy disagree with itself; the snapshot only reads, so the polyclinic's
+    // saves go on while a large registry is copied.
+    Transaction snapshot(from, Transaction::Read);
 
-    {
-        Transaction t(to);
-        to.execScript(schema::createStatements(to.engine()));
-        if (to.engine() == Engine::Postgres)
-            Procedures::installSqlFunctions(to);
-        t.commit();
-    }
+    // The whole copy is one transaction of the target: a copy that stops leaves it as it was.
+    Transaction whole(to);
+    to.execScript(schema::createStatements(to.engine()));
+    if (to.engine() == Engine::Postgres)
+        Procedures::installSqlFunctions(to);
 
     QList<CopiedTable> done;
     const std::vector<schema::Table> tables = schema::allTables();
@@ -200,12 +196,8 @@ QList<CopiedTable> copyRegistry(Connection& from, Connection& to,
         }
         copyOne(table);
     }
-    {
-        // The rows kept their keys; new ones must be numbered after them.
-        Transaction t(to);
-        to.execScript(schema::identityResetStatements(to.engine()));
-        t.commit();
-    }
+    // The rows kept their keys; new ones must be numbered after them.
+    to.execScript(schema::identityResetStatements(to.engine()));
     if (versionTable)
         copyOne(*versionTable);
 
@@ -219,6 +211,7 @@ QList<CopiedTable> copyRegistry(Connection& from, Connection& to,
     if (!differ.isEmpty())
         throw DbError(QStringLiteral("Число строк не совпало после копирования: %1")
                           .arg(differ.join(QStringLiteral(", "))));
+    whole.commit();
     return done;
 }
 

@@ -18,10 +18,10 @@ struct CopiedTable {
 bool isEmptyDatabase(Connection& c);
 
 // Lays the registry's tables, views and functions on the empty database `to` and copies every row
-// of every table from `from`, each table in one transaction of its own, keys and identities
-// included. The schema version is written last, so that a copy that stops halfway is never taken
-// for a registry. At the end every table's row count is compared on both sides. `progress`, when
-// given, hears of each table once it is copied. Throws DbError naming the table that failed.
+// of every table from `from`, keys and identities included, all in one transaction of `to`: a copy
+// that fails leaves `to` as it was. The source is read from one read-only snapshot that blocks no
+// writer. At the end every table's row count is compared on both sides. `progress`, when given,
+// hears of each table once it is copied. Throws DbError naming the table that failed.
 QList<CopiedTable> copyRegistry(Connection& from, Connection& to,
                                 const std::function<void(const CopiedTable&)>& progress = {});
 

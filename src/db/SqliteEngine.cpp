@@ -11,6 +11,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace db::sqlite {
@@ -54,43 +56,78 @@ void destroyCollator(void* arg) {
     delete static_cast<QCollator*>(arg);
 }
 
-bool matchFrom(const QString& p, qsizetype pi, const QString& v, qsizetype vi, QChar escape) {
-    while (pi < p.size()) {
-        const QChar c = p.at(pi);
-        if (!escape.isNull() && c == escape && pi + 1 < p.size()) {
-            if (vi >= v.size() || v.at(vi).toCaseFolded() != p.at(pi + 1).toCaseFolded())
-                return false;
-            pi += 2;
-            ++vi;
-        } else if (c == QLatin1Char('%')) {
-            while (pi < p.size() && p.at(pi) == QLatin1Char('%'))
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = vi; k <= v.size(); ++k) {
-                if (matchFrom(p, pi, v, k, escape))
-                    return true;
-            }
+// One element of a pattern: a character compared case-folded, or '_' (any one character).
+struct PatternChar {
+    QChar folded;
+    bool any = false;
+};
+using Piece = QList<PatternChar>;
+
+// Whether `piece` matches the value's characters from `at` on.
+bool pieceAt(const Piece& piece, const QString& folded, qsizetype at) {
+    for (qsizetype k = 0; k < piece.size(); ++k)
+        if (!piece[k].any && folded.at(at + k) != piece[k].folded)
             return false;
+    return true;
+}
+
+// The pattern cut at its runs of '%': a value matches when the first piece begins it, the last
+// ends it and the pieces between follow in order. Each middle piece is taken at its first place,
+// which never loses a match, so no choice is ever tried twice: the time grows with the text times
+// the pattern, never exponentially, whatever '%' and '_' a user types into a search.
+struct SplitPattern {
+    QList<Piece> pieces;
+    bool anyRun = false; // at least one '%': the pieces are separated by runs of anything
+};
+
+SplitPattern split(const QString& p, QChar escape) {
+    SplitPattern out;
+    out.pieces.append(Piece());
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (!escape.isNull() && c == escape && i + 1 < p.size()) {
+            out.pieces.last().append({p.at(++i).toCaseFolded(), false});
+        } else if (c == QLatin1Char('%')) {
+            out.anyRun = true;
+            if (!out.pieces.last().isEmpty() || out.pieces.size() == 1)
+                out.pieces.append(Piece());
         } else if (c == QLatin1Char('_')) {
-            if (vi >= v.size())
-                return false;
-            ++pi;
-            ++vi;
+            out.pieces.last().append({QChar(), true});
         } else {
-            if (vi >= v.size() || v.at(vi).toCaseFolded() != c.toCaseFolded())
-                return false;
-            ++pi;
-            ++vi;
+            out.pieces.last().append({c.toCaseFolded(), false});
         }
     }
-    return vi == v.size();
+    return out;
 }
 
 } // namespace
 
 bool likeMatch(const QString& pattern, const QString& value, QChar escape) {
-    return matchFrom(pattern, 0, value, 0, escape);
+    const SplitPattern sp = split(pattern, escape);
+    QString folded;
+    folded.reserve(value.size());
+    for (const QChar ch : value)
+        folded.append(ch.toCaseFolded());
+    const qsizetype n = folded.size();
+    const Piece& head = sp.pieces.first();
+    if (!sp.anyRun)
+        return head.size() == n && pieceAt(head, folded, 0);
+    // With a '%' there are at least two pieces: the first and the last are distinct.
+    const Piece& tail = sp.pieces.last();
+    const qsizetype tailSize = tail.size();
+    if (head.size() + tailSize > n || !pieceAt(head, folded, 0) || !pieceAt(tail, folded, n - tailSize))
+        return false;
+    qsizetype at = head.size();
+    const qsizetype limit = n - tailSize; // the middle pieces end before the last one begins
+    for (qsizetype k = 1; k + 1 < sp.pieces.size(); ++k) {
+        const Piece& piece = sp.pieces[k];
+        while (at + piece.size() <= limit && !pieceAt(piece, folded, at))
+            ++at;
+        if (at + piece.size() > limit)
+            return false;
+        at += piece.size();
+    }
+    return true;
 }
 
 sqlite3* handle(const QSqlDatabase& db) {
@@ -115,22 +152,42 @@ void open(const QString& name, const Target& target, bool createFile) {
     const QString path = target.file;
     if (path.isEmpty())
         throw DbError(QStringLiteral("Не указан файл базы данных"), errors::NoSuchDatabase);
-    const bool exists = QFileInfo::exists(path);
+    const QFileInfo info(path);
+    const bool exists = info.exists();
     if (!exists && !createFile)
         throw DbError(QStringLiteral("База данных «%1» не найдена").arg(path), errors::NoSuchDatabase);
+    // An empty file is nobody's database: opening it would make it one.
+    if (exists && !createFile && info.size() == 0)
+        throw DbError(QStringLiteral("Файл «%1» пуст: это не база данных регистра").arg(path),
+                      errors::NoSuchDatabase);
     if (!exists) {
         // Created empty and private before SQLite opens it: the journal files take the same mode.
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const int why = errno;
             throw DbError(
-                QStringLiteral("Не удалось создать файл базы данных «%1»: %2").arg(path, f.errorString()),
+                QStringLiteral("Не удалось создать файл базы данных «%1»: %2").arg(path, systemReason(why)),
                 errors::NoSuchDatabase);
+        }
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    // A registry the user may only read (a read-only file or folder, an archive copy) is opened
+    // for reading: without the right to make the journal's shared-memory file beside it, the
+    // engine reads the file as it stands.
+    const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
+    const bool readOnly = exists && (!info.isWritable() || !folderWritable);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (readOnly) {
+        const bool shared = folderWritable || QFileInfo::exists(path + QStringLiteral("-shm"));
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           (shared ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1")));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
     if (!db.open())
         throw DbError::fromSql(db.lastError());
     sqlite3* h = handle(db);
@@ -139,10 +196,13 @@ void open(const QString& name, const Target& target, bool createFile) {
     registerTextFunctions(h);
     procedures::registerSqliteFunctions(h);
     QSqlQuery q(db);
-    for (const char* pragma :
-         {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
-        if (!q.exec(QString::fromLatin1(pragma)))
-            throw DbError::fromSql(q.lastError(), QString::fromLatin1(pragma));
+    QStringList pragmas{QStringLiteral("PRAGMA foreign_keys=ON"),
+                        QStringLiteral("PRAGMA synchronous=NORMAL")};
+    if (!readOnly)
+        pragmas.prepend(QStringLiteral("PRAGMA journal_mode=WAL"));
+    for (const QString& pragma : pragmas) {
+        if (!q.exec(pragma))
+            throw DbError::fromSql(q.lastError(), pragma);
     }
     // A file that is not a database fails here rather than at the first window.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))

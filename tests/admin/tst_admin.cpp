@@ -3,11 +3,13 @@
 #include "TestDb.h"
 
 #include "db/Logins.h"
+#include "db/Registry.h"
 #include "db/SessionInfo.h"
 #include "db/schema/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -16,7 +18,10 @@
 #include <QUrl>
 #include <QUuid>
 #include <QtTest>
+#include <csignal>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,15 +31,21 @@ struct Run {
     QString err;
 };
 
-// The tool with the server's password in PGPASSWORD, as an administrator would run it.
-Run admin(const QStringList& args, const QByteArray& input = {}) {
+// The tool with the server's password in PGPASSWORD, as an administrator would run it; `setup`
+// may send its output elsewhere or run it through another program.
+Run admin(const QStringList& args, const QByteArray& input = {},
+          const std::function<void(QProcess&)>& setup = {}) {
     QProcess p;
+    p.setProgram(QStringLiteral(RODMI_ADMIN_PATH));
+    p.setArguments(args);
+    if (setup)
+        setup(p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QUrl server(qEnvironmentVariable("RODMI_TEST_PG"));
     if (!server.password().isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), server.password());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RODMI_ADMIN_PATH), args);
+    p.start();
     if (!p.waitForStarted())
         return {};
     p.write(input);
@@ -345,6 +356,24 @@ private slots:
         QTest::newRow("upgrade, current") << QStringList{"upgrade", "DB"} << 0 << QString();
         QTest::newRow("missing file") << QStringList{"sql", "/nonexistent/x.sqlite", "select 1"} << 1
                                       << QStringLiteral("/nonexistent/x.sqlite");
+        // Nonsense is refused, never done.
+        QTest::newRow("calendar for nobody")
+            << QStringList{"call", "DB", "CRCLD", "999999", "01.01.2020", "1"} << 1
+            << QStringLiteral("999999");
+        QTest::newRow("houses of no site")
+            << QStringList{"call", "DB", "spHOUSES", "", "", "", ""} << 1 << QStringLiteral("spHOUSES");
+        QTest::newRow("age past the calendar")
+            << QStringList{"call", "DB", "retdatr", "01.01.2020", "0", "99999999", "0"} << 1
+            << QStringLiteral("вне календаря");
+        QTest::newRow("register emptied unasked")
+            << QStringList{"call", "DB", "DROPREESTR"} << 1 << QStringLiteral("--yes");
+        QTest::newRow("file named like a server")
+            << QStringList{"create", "localhost", "--login", "sa"} << 2 << QStringLiteral("postgresql://");
+        QTest::newRow("no database named")
+            << QStringList{"sql", "", "select 1"} << 2 << QStringLiteral("Не указана база данных");
+        // The engine's failures in the user's words.
+        QTest::newRow("unknown table, in Russian")
+            << QStringList{"sql", "DB", "select * from NOSUCH"} << 1 << QStringLiteral("нет нужной таблицы");
     }
 
     void exitCodes() {
@@ -353,9 +382,176 @@ private slots:
         QFETCH(QString, message);
         TestDb reg;
         args.replaceInStrings(QRegularExpression(QStringLiteral("^DB$")), dbArgument(reg.target()));
-        const Run r = admin(args);
+        QTemporaryDir work; // where a file named by a bare name would land
+        const Run r = admin(args, "pw\npw\n", [&](QProcess& p) { p.setWorkingDirectory(work.path()); });
         QVERIFY2(r.code == code, qPrintable(QStringLiteral("%1: %2").arg(r.code).arg(r.err)));
         QVERIFY2(r.err.contains(message, Qt::CaseInsensitive), qPrintable(r.err));
+        QVERIFY(QDir(work.path()).isEmpty());
+        QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM CLD")).toInt(), 0);
+        QCOMPARE(
+            reg.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM UCH_ALL WHERE UCH_ID IS NULL")).toInt(),
+            0);
+    }
+
+    // Every verb that opens a registry checks its schema version first: a newer one is refused as
+    // made by a newer program, an older one is sent to the upgrade, nonsense is refused by all.
+    void everyVerbChecksTheSchemaVersion_data() {
+        QTest::addColumn<QStringList>("args"); // "DB" stands for the test registry, "NEW" for a new file
+        QTest::addColumn<QString>("version");  // an expression over the current version V
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QString newer = QStringLiteral("более новой версией программы");
+        const QStringList verbs[] = {{"sql", "DB", "select count(*) from PEOPLE"},
+                                     {"call", "DB", "retdatr", "01.01.2020", "1", "0", "0"},
+                                     {"demo", "DB", "--persons", "1"},
+                                     {"copy", "DB", "NEW", "--login", "sa"}};
+        for (const QStringList& v : verbs) {
+            QTest::addRow("%s, newer", qPrintable(v.first())) << v << "V + 1" << 1 << newer;
+            QTest::addRow("%s, older", qPrintable(v.first()))
+                << v << "V - 1" << 1 << QStringLiteral("rodmi-admin upgrade");
+            QTest::addRow("%s, nonsense", qPrintable(v.first()))
+                << v << "-7" << 1 << QStringLiteral("испорчена");
+        }
+        QTest::newRow("upgrade, newer") << QStringList{"upgrade", "DB"} << "V + 1" << 1 << newer;
+        QTest::newRow("upgrade, nonsense")
+            << QStringList{"upgrade", "DB"} << "-7" << 1 << QStringLiteral("испорчена");
+    }
+    void everyVerbChecksTheSchemaVersion() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, version);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        TestDb reg;
+        QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("new.sqlite"));
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^DB$")), dbArgument(reg.target()));
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^NEW$")), made);
+        const int people = reg.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt();
+        reg.conn().exec(QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = %1")
+                            .arg(QString(version).replace(QLatin1Char('V'),
+                                                          QString::number(db::currentSchemaVersion()))));
+        const Run r = admin(args, "pw\npw\n");
+        QVERIFY2(r.code == code, qPrintable(QStringLiteral("%1: %2").arg(r.code).arg(r.err)));
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!r.out.contains(QStringLiteral("обновлён")), qPrintable(r.out));
+        QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(), people);
+        QVERIFY(!QFile::exists(made));
+    }
+
+    void olderRegistryIsUpgradedThenUsed() {
+        TestDb reg;
+        reg.conn().exec(
+            QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = %1").arg(db::currentSchemaVersion() - 1));
+        const Run up = admin({"upgrade", dbArgument(reg.target())});
+        QVERIFY2(up.code == 0 && up.out.contains(QStringLiteral("обновлён")), qPrintable(up.err));
+        QCOMPARE(admin({"sql", dbArgument(reg.target()), "select 1"}).code, 0);
+    }
+
+    // Procedures that delete data wholesale run only when the script says --yes.
+    void deletingProcedureNeedsYes() {
+        TestDb reg;
+        const Run r = admin({"call", dbArgument(reg.target()), "DROPREESTR", "--yes"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+    }
+
+    // A result that could not be written is a failure.
+    void fullDiskIsAFailure() {
+        TestDb reg;
+        const Run r = admin({"sql", dbArgument(reg.target()), "select * from PEOPLEV"}, {},
+                            [](QProcess& p) { p.setStandardOutputFile(QStringLiteral("/dev/full")); });
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("нет места на диске")), qPrintable(r.err));
+    }
+
+    static QString onEmptyRegistry(const QTemporaryDir& dir) {
+        const QString file = dir.filePath(QStringLiteral("reg.sqlite"));
+        if (!QFile::exists(file))
+            admin({"create", file, "--login", "sa"}, "pw\npw\n");
+        return file;
+    }
+
+    // Files that are no registry, and the embedded engine's failures, in the user's words.
+    void embeddedFailuresInRussian() {
+        if (TestDb::onServer())
+            QSKIP("embedded files");
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("empty.sqlite"));
+        const QString text = dir.filePath(QStringLiteral("text.sqlite"));
+        QFile(empty).open(QIODevice::WriteOnly);
+        {
+            QFile f(text);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(4096, 'x'));
+        }
+        const Run onEmpty = admin({"sql", empty, "select 1"});
+        QCOMPARE(onEmpty.code, 1);
+        QVERIFY2(onEmpty.err.contains(QStringLiteral("пуст")), qPrintable(onEmpty.err));
+        QCOMPARE(QFileInfo(empty).size(), 0);
+        const Run onText = admin({"sql", text, "select 1"});
+        QCOMPARE(onText.code, 1);
+        QVERIFY2(onText.err.contains(QStringLiteral("не является базой данных")), qPrintable(onText.err));
+        const Run two = admin({"sql", onEmptyRegistry(dir), "select 1; select 2"});
+        QCOMPARE(two.code, 1);
+        QVERIFY2(two.err.contains(QStringLiteral("один запрос")), qPrintable(two.err));
+    }
+
+    // A registry in a folder its user may not write is read all the same; a write is refused in
+    // Russian.
+    void registryInAReadOnlyFolderIsRead() {
+        if (TestDb::onServer())
+            QSKIP("embedded files");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("r.sqlite"));
+        QCOMPARE(admin({"create", file, "--login", "sa"}, "pw\npw\n").code, 0);
+        const bool root = ::geteuid() == 0;
+        // Root may write anywhere: the registry is read by another account, as an archive copy is.
+        QFile::setPermissions(file,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              (root ? QFileDevice::WriteOwner : QFileDevice::Permissions()) |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        const auto asReader = [&](const QString& sql) {
+            return admin({"sql", file, sql}, {}, [&](QProcess& p) {
+                if (!root)
+                    return;
+                p.setProgram(QStringLiteral("setpriv"));
+                p.setArguments({"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                QStringLiteral(RODMI_ADMIN_PATH), "sql", file, sql});
+            });
+        };
+        const Run read = asReader(QStringLiteral("select count(*) from S_INF"));
+        QVERIFY2(read.code == 0, qPrintable(read.err));
+        QVERIFY(lines(read.out).value(1).toInt() > 0);
+        const Run write = asReader(QStringLiteral("delete from S_INF"));
+        QCOMPARE(write.code, 1);
+        QVERIFY2(write.err.contains(QStringLiteral("только для чтения")), qPrintable(write.err));
+    }
+
+    // A copy to a file that is stopped halfway leaves no file of that name: the next try works.
+    void interruptedCopyLeavesNoFile() {
+        if (TestDb::onServer())
+            QSKIP("embedded files");
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source.sqlite"));
+        const QString target = dir.filePath(QStringLiteral("copy.sqlite"));
+        QCOMPARE(admin({"create", source, "--login", "sa"}, "pw\npw\n").code, 0);
+        QProcess p;
+        p.start(QStringLiteral(RODMI_ADMIN_PATH), {"copy", source, target});
+        QVERIFY(p.waitForReadyRead(60000)); // the first table is copied
+        ::kill(pid_t(p.processId()), SIGSTOP);
+        if (p.state() != QProcess::Running)
+            QSKIP("the copy ended before it could be stopped");
+        const bool seenEarly = QFile::exists(target);
+        p.kill();
+        p.waitForFinished();
+        QVERIFY(!seenEarly);
+        QVERIFY(!QFile::exists(target));
+        const Run again = admin({"copy", source, target});
+        QVERIFY2(again.code == 0, qPrintable(again.err));
     }
 
     // A demo registry with a few rows of our own (a lower-case name, a vaccination without a date),

@@ -241,6 +241,48 @@ private slots:
         QCOMPARE(d->value(QStringLiteral("KID_ID")).toInt(), 2); // no key 0: the first row
     }
 
+    // Another workstation deleted the row meanwhile: the correction and the delete write nothing,
+    // say so, and keep what the user typed.
+    void writeThatChangesNoRowIsRefused_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("direct") << int(Kind::Direct);
+        QTest::newRow("cached") << int(Kind::Cached);
+    }
+    void writeThatChangesNoRowIsRefused() {
+        QFETCH(int, kind);
+        TestDb t(TestDb::Empty);
+        makeTables(t.conn());
+        auto d = kids(t.conn(), Kind(kind));
+        d->open();
+        d->setCurrentRow(1);
+        auto other = t.openAnother();
+        other->exec(QStringLiteral("DELETE FROM KID WHERE KID_ID = 2"));
+
+        d->edit();
+        d->setValue(QStringLiteral("NAME"), QStringLiteral("Анова"));
+        try {
+            d->post();
+            QFAIL("a correction of a deleted row was reported as saved");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.text(), QStringLiteral("Запись изменена или удалена другим пользователем"));
+        }
+        QCOMPARE(d->state(), State::Edit);
+        QCOMPARE(d->value(QStringLiteral("NAME")).toString(), QStringLiteral("Анова"));
+        QCOMPARE(t.conn().transactionDepth(), 0);
+        d->cancel();
+
+        QVERIFY_THROWS_EXCEPTION(db::DbError, d->remove());
+        QCOMPARE(d->recordCount(), 3);
+        QCOMPARE(d->value(QStringLiteral("KID_ID")).toInt(), 2);
+
+        // A row that is there is still written, also when nothing but its own values change.
+        d->setCurrentRow(0);
+        d->edit();
+        d->setValue(QStringLiteral("GRP"), 7);
+        d->post();
+        QCOMPARE(t.conn().scalar(QStringLiteral("select GRP from KID where KID_ID = 1")).toInt(), 7);
+    }
+
     // The write went in but the list cannot be read again: the error travels on, the row is
     // kept, and the dataset is closed instead of showing rows that may be gone.
     void writtenButNotRereadCloses() {

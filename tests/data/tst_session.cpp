@@ -4,6 +4,7 @@
 // what a failure inside that work leaves behind.
 #include "../support/TestDb.h"
 #include "data/Session.h"
+#include "db/Registry.h"
 
 #include <QtTest>
 
@@ -139,6 +140,27 @@ private slots:
         for (const char* name : lookupsInOrder)
             QVERIFY2(s.module()->ds(QString::fromLatin1(name)).isActive(), name);
         QVERIFY(s.module()->taSetup().isActive());
+    }
+
+    // A registry of another schema version is not logged into: the program never writes into one
+    // made by a newer program, nor works on an older one before its upgrade.
+    void otherSchemaVersionRefused_data() {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer") << 1 << u("более новой версией программы");
+        QTest::newRow("older") << -1 << u("rodmi-admin upgrade");
+    }
+    void otherSchemaVersionRefused() {
+        QFETCH(int, shift);
+        QFETCH(QString, message);
+        TestDb t;
+        t.conn().exec(u("UPDATE SCHEMA_VERSION SET VERSION = :v"),
+                      {{u("v"), db::currentSchemaVersion() + shift}});
+        Session s(QDate(2026, 12, 13));
+        const AttemptResult r = s.attempt(rightEntries(t));
+        QVERIFY(!r.connected);
+        QVERIFY(!s.isConnected());
+        QVERIFY2(r.text.contains(message), qPrintable(r.text));
     }
 
     void ownerRecord_data() {

@@ -3,6 +3,7 @@
 // write, the person's calendar, a refused write kept pending) hold without a window.
 #include "../support/TestModule.h"
 #include "data/TdmS.h"
+#include "db/schema/Schema.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -442,6 +443,41 @@ private slots:
             f.t.conn().scalar(u("select min(CAL_DATE) from CLD where ID=:p"), {{u("p"), id}}).toString() >=
             u("2025-01-01"));
         QCOMPARE(p.value(u("ID")).toInt(), id);
+    }
+
+    // The card is saved whole or not at all, and what was typed stays: a name longer than its
+    // column (the same words on both engines), a person another workstation deleted meanwhile.
+    void refusedCardStaysAsTyped() {
+        Module f;
+        TdmS& m = *f.m;
+        const int id = addPerson(m, u("ПЕТРОВ ПЁТР"), QDate(2015, 5, 5), 1);
+        Dataset& p = m.quPeople();
+        const QString tooLong(81, QChar(0x0416));
+        const auto refusal = [&] {
+            try {
+                p.post();
+                return u("saved");
+            } catch (const db::DbError& e) {
+                return e.text();
+            }
+        };
+        p.edit();
+        p.setValue(u("FIO"), tooLong);
+        QCOMPARE(refusal(), db::schema::tooLongMessage(*db::schema::findColumn(u("PEOPLE"), u("FIO"))));
+        QCOMPARE(p.state(), State::Edit);
+        QCOMPARE(p.value(u("FIO")).toString(), tooLong);
+        p.cancel();
+
+        auto other = f.t.openAnother();
+        other->exec(u("DELETE FROM CLD WHERE ID = :p"), {{u("p"), id}});
+        other->exec(u("DELETE FROM PEOPLE WHERE ID = :p"), {{u("p"), id}});
+        p.edit();
+        p.setValue(u("PHONE"), u("222-33-44"));
+        QCOMPARE(refusal(), u("Запись изменена или удалена другим пользователем"));
+        QCOMPARE(p.state(), State::Edit);
+        QCOMPARE(p.value(u("PHONE")).toString(), u("222-33-44"));
+        p.cancel();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, p.remove());
     }
 
     // The houses follow the current site street: a move re-reads them, an edit of a field does not.

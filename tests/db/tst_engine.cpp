@@ -3,6 +3,7 @@
 #include "db/SqliteEngine.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +33,18 @@ private slots:
                                            << "ИВАНОВ" << false;
         QTest::newRow("latin too") << "ab%"
                                    << "ABC" << true;
+        QTest::newRow("runs of % are one") << "%%ов%%"
+                                           << "ИВАНОВ" << true;
+        QTest::newRow("first and last piece may not overlap") << "ab%b"
+                                                              << "ab" << false;
+        QTest::newRow("middle piece at its first place") << "%ан%ан%"
+                                                         << "ИВАН ИВАНОВИЧ" << true;
+        QTest::newRow("underscores between runs") << "%_%_%"
+                                                  << "Я" << false;
+        // A search box's worst case: before, every way of placing the runs was tried in turn.
+        QTest::newRow("many runs, no match")
+            << "%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%Щ"
+            << "КОНСТАНТИНОПОЛЬСКИЙ КОНСТАНТИН КОНСТАНТИНОВИЧ ВЛАДИМИРОВИЧ" << false;
     }
     void like() {
         QFETCH(QString, pattern);
@@ -41,6 +54,29 @@ private slots:
         auto c = open();
         QCOMPARE(c->scalar(QStringLiteral("SELECT :v LIKE :p"), {{"v", value}, {"p", pattern}}).toInt(),
                  match ? 1 : 0);
+    }
+
+    // Ordinary patterns give what a regular expression of the same meaning gives, on every value.
+    void likeAgreesWithARegularExpression() {
+        const QStringList patterns = {"иван%", "%ов",   "%ан%", "и_ан%", "%",  "_",     "%_",
+                                      "_%_",   "%а%а%", "а%а",  "",      "%%", "ёлкин", "%И%В%А%Н%"};
+        const QStringList values = {"", "А", "ИВАН", "ИВАНОВ", "ЁЛКИН", "ИВАН ИВАНОВИЧ", "АА", "АБА"};
+        for (const QString& p : patterns) {
+            QString rx;
+            for (const QChar c : p)
+                rx += c == QLatin1Char('%')   ? QStringLiteral(".*")
+                      : c == QLatin1Char('_') ? QStringLiteral(".")
+                                              : QRegularExpression::escape(QString(c));
+            const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
+                                        QRegularExpression::CaseInsensitiveOption |
+                                            QRegularExpression::DotMatchesEverythingOption);
+            for (const QString& v : values)
+                QVERIFY2(db::sqlite::likeMatch(p, v) == re.match(v).hasMatch(),
+                         qPrintable(QStringLiteral("«%1» LIKE «%2»").arg(v, p)));
+        }
+        QVERIFY(
+            db::sqlite::likeMatch(QStringLiteral("100!%%"), QStringLiteral("100% ГОТОВО"), QLatin1Char('!')));
+        QVERIFY(!db::sqlite::likeMatch(QStringLiteral("100!%%"), QStringLiteral("1000"), QLatin1Char('!')));
     }
 
     void upperLowerAndCollation() {

@@ -622,6 +622,58 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::upgradeRegistry(empty.conn()));
     }
 
+    // Both engines refuse text longer than its column; the embedded file says which field and how
+    // long it may be. A file made before it checked gets the checks by the upgrade.
+    void textLongerThanItsColumnIsRefused() {
+        TestDb t;
+        db::Connection& c = t.conn();
+        const QString fits(80, QChar(0x0416));
+        const int id = insert(c, "PEOPLE", {{"FIO", fits}, {"SEX", 1}}, "ID").toInt();
+        const QString message = db::schema::tooLongMessage(*db::schema::findColumn("PEOPLE", "FIO"));
+        const auto refused = [&](const QString& sql, const Row& row) {
+            try {
+                c.exec(sql, row);
+                return QStringLiteral("accepted");
+            } catch (const db::DbError& e) {
+                return e.text();
+            }
+        };
+        const Row tooLong{{"F", fits + QStringLiteral("Ж")}, {"I", id}};
+        for (const char* sql :
+             {"INSERT INTO PEOPLE (FIO, SEX) VALUES (:F, 1)", "UPDATE PEOPLE SET FIO = :F WHERE ID = :I"}) {
+            const QString why = refused(QString::fromLatin1(sql), tooLong);
+            QVERIFY2(why != QStringLiteral("accepted"), sql);
+            if (!TestDb::onServer())
+                QCOMPARE(why, message);
+        }
+        QCOMPARE(c.scalar("select FIO from PEOPLE where ID = :I", {{"I", id}}).toString(), fits);
+
+        if (TestDb::onServer())
+            return;
+        c.exec("DROP TRIGGER PEOPLE_LEN_INS");
+        c.exec("DROP TRIGGER PEOPLE_LEN_UPD");
+        c.exec("UPDATE SCHEMA_VERSION SET VERSION = 1");
+        QVERIFY(db::upgradeRegistry(c) >= 1);
+        QCOMPARE(refused("INSERT INTO PEOPLE (FIO, SEX) VALUES (:F, 1)", tooLong), message);
+    }
+
+    // A version that is not one whole number from 1 on is refused, never taken for an old one.
+    void nonsenseVersionIsRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("negative") << "UPDATE SCHEMA_VERSION SET VERSION = -3";
+        QTest::newRow("zero") << "UPDATE SCHEMA_VERSION SET VERSION = 0";
+        QTest::newRow("no row") << "DELETE FROM SCHEMA_VERSION";
+        QTest::newRow("two rows") << "INSERT INTO SCHEMA_VERSION (VERSION) VALUES (1)";
+    }
+    void nonsenseVersionIsRefused() {
+        QFETCH(QString, change);
+        TestDb t;
+        t.conn().exec(change);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::upgradeRegistry(t.conn()));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::checkSchemaVersion(t.conn()));
+        QCOMPARE(t.conn().transactionDepth(), 0);
+    }
+
     // Migrations after the stored version run in order, in one transaction: a failing one leaves
     // the database as it was.
     void migrations() {

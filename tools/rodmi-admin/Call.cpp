@@ -17,7 +17,9 @@ QString signature(const QString& name, const QList<db::ProcParam>& params) {
 
 } // namespace
 
-int callVerb(const QStringList& args) {
+int callVerb(const QStringList& arguments) {
+    QStringList args = arguments;
+    const bool confirmed = args.removeAll(QStringLiteral("--yes")) > 0;
     expectPositional(args, 2, true);
     auto c = openRegistry(targetOf(args.at(0)));
     db::Procedures procedures(*c);
@@ -25,6 +27,10 @@ int callVerb(const QStringList& args) {
     if (!procedures.has(name))
         throw UsageError(QStringLiteral("Нет процедуры «%1». Процедуры и функции регистра: %2")
                              .arg(name, procedures.names().join(QStringLiteral(", "))));
+    if (procedures.deletesData(name) && !confirmed)
+        throw Refusal(
+            QStringLiteral("Процедура %1 удаляет данные регистра: чтобы выполнить её, добавьте --yes")
+                .arg(name));
     const QList<db::ProcParam> params = procedures.params(name);
     const QStringList given = args.mid(2);
     if (given.size() != params.size())

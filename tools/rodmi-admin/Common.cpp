@@ -2,12 +2,18 @@
 
 #include "Verbs.h"
 #include "db/PostgresEngine.h"
+#include "db/Registry.h"
 #include "formats/Csv.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <termios.h>
@@ -15,10 +21,20 @@
 
 namespace admin {
 
-db::Target targetOf(const QString& arg) {
+db::Target targetOf(const QString& arg, bool makesFile) {
+    if (arg.trimmed().isEmpty())
+        throw UsageError(QStringLiteral("Не указана база данных"));
     if (arg.startsWith(QLatin1String("postgresql://")) || arg.startsWith(QLatin1String("postgres://")))
         return db::Target::parse(arg);
-    // A file name without a folder or an extension would read as a server name: it is a file here.
+    // A file name without a folder or an extension would read as a server name: a file is read by
+    // it, but a new file named like a server would only mislead the next person, who surely meant
+    // the server.
+    if (makesFile && db::Target::parse(arg).isServer())
+        throw UsageError(
+            QStringLiteral(
+                "«%1» похоже на имя сервера: укажите сервер как postgresql://пользователь@%1/rodmi, "
+                "а файл — с папкой или расширением (./%1.sqlite)")
+                .arg(arg));
     db::Target t;
     t.engine = db::Engine::Sqlite;
     t.file = arg;
@@ -66,7 +82,9 @@ std::unique_ptr<db::Connection> openDatabase(const db::Target& target, bool crea
 std::unique_ptr<db::Connection> openRegistry(const db::Target& target) {
     // The embedded engine registers the registry's functions on every connection it opens; a
     // server keeps them in the database since it was created or last upgraded.
-    return openDatabase(target, false);
+    auto c = openDatabase(target, false);
+    db::checkSchemaVersion(*c);
+    return c;
 }
 
 QString readNewPassword() {
@@ -77,6 +95,47 @@ QString readNewPassword() {
     if (first.empty())
         throw Refusal(QStringLiteral("Пароль не может быть пустым"));
     return QString::fromStdString(first);
+}
+
+NewFile::NewFile(const QString& path) : m_path(path) {
+    const QFileInfo info(path);
+    m_temporary = info.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.part")
+            .arg(info.fileName())
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+}
+
+NewFile::~NewFile() {
+    if (!m_done)
+        removeDatabaseFiles(m_temporary);
+}
+
+void NewFile::putInPlace() {
+    // The closed file holds everything: its write-ahead log went into it when the last connection
+    // closed. One left behind would be lost by the rename.
+    if (QFileInfo(m_temporary + QStringLiteral("-wal")).size() > 0)
+        throw Refusal(QStringLiteral("Не удалось завершить файл «%1»: журнал базы данных не перенесён в неё")
+                          .arg(m_temporary));
+    const QByteArray from = QFile::encodeName(m_temporary), to = QFile::encodeName(m_path);
+    // The rename refuses an existing name: a file that appeared meanwhile is never replaced. A file
+    // system without that kind of rename gets the check and the plain rename.
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        errno = EEXIST;
+        rc = QFileInfo::exists(m_path) ? -1 : std::rename(from.constData(), to.constData());
+    }
+    if (rc != 0) {
+        const int why = errno;
+        throw Refusal(QStringLiteral("Не удалось поместить базу данных в файл «%1»: %2")
+                          .arg(m_path, db::systemReason(why)));
+    }
+    m_done = true;
+    removeDatabaseFiles(m_temporary); // its empty journal files, if any
+}
+
+void removeDatabaseFiles(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 void out(const QString& text) {

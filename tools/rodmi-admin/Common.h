@@ -9,15 +9,39 @@
 
 namespace admin {
 
-// The DB argument: a postgresql:// address names a server database; anything else is a file.
-db::Target targetOf(const QString& arg);
+// The DB argument: a postgresql:// address names a server database; anything else is a file. An
+// empty argument is a usage error, and so is a bare server-like name for a file to be made.
+db::Target targetOf(const QString& arg, bool makesFile = false);
+
+// A new embedded file written under a temporary name beside its own and put in place at the end,
+// so that a run that stops leaves no half-made file the next try would refuse as existing. The
+// temporary files go when the object does, unless putInPlace succeeded.
+class NewFile {
+public:
+    explicit NewFile(const QString& path);
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    const QString& temporary() const { return m_temporary; }
+    // Gives the finished file (its connection closed) its name; refuses an existing one.
+    void putInPlace();
+
+private:
+    QString m_path;
+    QString m_temporary;
+    bool m_done = false;
+};
+
+// Removes an embedded database file with its journal files.
+void removeDatabaseFiles(const QString& path);
 
 // Opens the database the argument names; a missing embedded file is created (owner-only) when
 // createFile is set. A server's password comes from PGPASSWORD or else a line of standard input.
 // Throws DbError.
 std::unique_ptr<db::Connection> openDatabase(const db::Target& target, bool createFile = false);
 
-// Opens an existing registry with its functions available. Throws DbError.
+// Opens an existing registry of this program's schema version with its functions available; any
+// other version is refused (db::checkSchemaVersion). Throws DbError.
 std::unique_ptr<db::Connection> openRegistry(const db::Target& target);
 
 // The password read from standard input, twice, without echo when it is a terminal.

@@ -5,9 +5,9 @@
 
 #include "db/RegistryCopy.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 
 namespace admin {
 
@@ -24,7 +24,7 @@ int copyVerb(const QStringList& arguments) {
     const QString loginName = optionValue(args, QStringLiteral("--login"));
     expectPositional(args, 2);
     const db::Target fromTarget = targetOf(args.at(0));
-    const db::Target toTarget = targetOf(args.at(1));
+    const db::Target toTarget = targetOf(args.at(1), true);
     if (!toTarget.isServer() && QFileInfo::exists(toTarget.file))
         throw Refusal(QStringLiteral("Файл «%1» уже существует: регистр копируется только в новый файл")
                           .arg(toTarget.file));
@@ -39,7 +39,14 @@ int copyVerb(const QStringList& arguments) {
         throw UsageError(
             QStringLiteral("В исходном регистре нет пользователей встроенной базы: укажите --login ИМЯ"));
 
-    std::unique_ptr<db::Connection> to = openDatabase(toTarget, true);
+    // A file is written under a temporary name and takes its own at the end.
+    std::optional<NewFile> newFile;
+    db::Target writeTarget = toTarget;
+    if (!toTarget.isServer()) {
+        newFile.emplace(toTarget.file);
+        writeTarget.file = newFile->temporary();
+    }
+    std::unique_ptr<db::Connection> to = openDatabase(writeTarget, true);
     if (toTarget.isServer() && !db::isEmptyDatabase(*to))
         throw Refusal(
             QStringLiteral("База данных %1 на сервере %2 не пуста: регистр копируется только в пустую базу")
@@ -59,17 +66,15 @@ int copyVerb(const QStringList& arguments) {
             addLogin(*to, login);
             t.commit();
         }
+        if (newFile) {
+            to.reset();
+            newFile->putInPlace();
+        }
         out(QStringLiteral("Скопировано таблиц: %1; число строк совпадает\n").arg(tables.size()));
     } catch (...) {
-        if (!toTarget.isServer()) {
-            to.reset();
-            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                QFile::remove(toTarget.file + QLatin1String(suffix));
-        } else if (started) {
-            err(QStringLiteral(
-                "Копирование прервано: база данных назначения осталась неполной (регистром она не "
-                "считается) и должна быть очищена перед новой попыткой"));
-        }
+        to.reset(); // a file's temporary name goes with newFile
+        if (toTarget.isServer() && started)
+            err(QStringLiteral("Копирование прервано: база данных назначения оставлена такой, какой была"));
         throw;
     }
     return 0;

@@ -6,17 +6,11 @@
 #include "db/Registry.h"
 #include "db/RegistryCopy.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace admin {
 
 namespace {
-
-void removeDatabaseFile(const QString& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
 
 int createFile(const db::Target& target, const QString& loginName) {
     if (QFileInfo::exists(target.file))
@@ -24,16 +18,17 @@ int createFile(const db::Target& target, const QString& loginName) {
                           .arg(target.file));
     // The password is asked before anything is written, so that a mistyped one leaves no file.
     const NewLogin login = askLogin(nullptr, loginName);
-    try {
-        auto c = openDatabase(target, true);
+    NewFile file(target.file);
+    {
+        db::Target temporary = target;
+        temporary.file = file.temporary();
+        auto c = openDatabase(temporary, true);
         db::Transaction t(*c);
         db::createRegistry(*c);
         addLogin(*c, login);
         t.commit();
-    } catch (...) {
-        removeDatabaseFile(target.file);
-        throw;
     }
+    file.putInPlace();
     out(QStringLiteral("Создан регистр %1 (версия схемы %2), пользователь %3\n")
             .arg(target.file)
             .arg(db::currentSchemaVersion())
@@ -67,7 +62,7 @@ int createVerb(const QStringList& arguments) {
     expectPositional(args, 1);
     if (login.isEmpty())
         throw UsageError(QStringLiteral("Не задан первый пользователь (--login ИМЯ)"));
-    const db::Target target = targetOf(args.at(0));
+    const db::Target target = targetOf(args.at(0), true);
     return target.isServer() ? createOnServer(target, login) : createFile(target, login);
 }
 

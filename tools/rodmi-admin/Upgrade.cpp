@@ -8,7 +8,8 @@ namespace admin {
 
 int upgradeVerb(const QStringList& args) {
     expectPositional(args, 1);
-    auto c = openRegistry(targetOf(args.at(0)));
+    // The one verb that opens an older registry: the migrations check the version themselves.
+    auto c = openDatabase(targetOf(args.at(0)));
     const int run = db::upgradeRegistry(*c);
     if (run == 0)
         out(QStringLiteral("Регистр уже имеет текущую версию схемы %1\n").arg(db::schemaVersion(*c)));

@@ -6,6 +6,8 @@
 #include "db/DbError.h"
 
 #include <QCoreApplication>
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -23,8 +25,10 @@ constexpr Verb verbs[] = {
     {"sql", "БД ЗАПРОС", "выполнить один запрос; результат в CSV (UTF-8, строка заголовка, даты гггг-мм-дд)",
      admin::sqlVerb},
     {"upgrade", "БД", "обновить регистр до текущей версии схемы", admin::upgradeVerb},
-    {"call", "БД ИМЯ [АРГУМЕНТ...]",
-     "вызвать процедуру или функцию; даты дд.мм.гггг или гггг-мм-дд; результат в CSV и строка RETURN_VALUE=N",
+    {"call", "БД ИМЯ [АРГУМЕНТ...] [--yes]",
+     "вызвать процедуру или функцию; даты дд.мм.гггг или гггг-мм-дд; результат в CSV и строка "
+     "RETURN_VALUE=N; "
+     "процедура, удаляющая данные, выполняется только с --yes",
      admin::callVerb},
     {"copy", "ИЗ В [--login ИМЯ]",
      "скопировать весь регистр в пустую базу данных (встроенную или на сервере)", admin::copyVerb},
@@ -70,7 +74,20 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     try {
-        return verb->run(args);
+        const int code = verb->run(args);
+        // A result that did not reach its file (a full disk) is no result.
+        errno = 0;
+        const bool flushed = std::fflush(stdout) == 0;
+        const int why = errno;
+        if (!flushed || std::ferror(stdout)) {
+            admin::err(QStringLiteral("Не удалось записать результат: %1")
+                           .arg(!flushed && why != 0
+                                    ? db::systemReason(why)
+                                    : QStringLiteral("вывод его не принял (нет места на диске "
+                                                     "или вывод закрыт)")));
+            return 1;
+        }
+        return code;
     } catch (const admin::UsageError& e) {
         admin::err(e.why());
         admin::err(QStringLiteral("Использование:\n") + usageLine(*verb));

@@ -11,6 +11,11 @@ namespace {
 
 ProcResult crcld(Connection& c, const QVariantList& a) {
     const int id = a[0].toInt();
+    // A calendar belongs to a person of the registry; for anyone else it would be rows of nobody's.
+    if (a[0].isNull() ||
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE WHERE ID = :ID"), {{"ID", id}}).toInt() == 0)
+        throw DbError(QStringLiteral("CRCLD: в регистре нет человека с ID %1, календарь не построен")
+                          .arg(a[0].isNull() ? QStringLiteral("(пусто)") : QString::number(id)));
     const PersonFacts facts = loadPersonFacts(c, id, a[1].toDate(), a[2].isNull() ? -1 : a[2].toInt());
     writeCalendar(c, id, CalendarReference::load(c).calendarFor(facts));
     return {};
@@ -73,7 +78,15 @@ QDate retdatr(const QString& date, const QString& years, const QString& months, 
             throw DbError(QStringLiteral("retdatr: «%1» не является целым числом").arg(texts[i]));
         amount[i] = *n;
     }
-    return subtractAge(d, amount[0], amount[1], amount[2]);
+    const QDate result = subtractAge(d, amount[0], amount[1], amount[2]);
+    // Past the calendar's first or last year there is no date to give.
+    if (!result.isValid() || result.year() < 1 || result.year() > 9999)
+        throw DbError(QStringLiteral("retdatr: от %1 на %2 г. %3 мес. %4 дн. назад — дата вне календаря")
+                          .arg(d.toString(QStringLiteral("dd.MM.yyyy")))
+                          .arg(amount[0])
+                          .arg(amount[1])
+                          .arg(amount[2]));
+    return result;
 }
 
 } // namespace db::procedures

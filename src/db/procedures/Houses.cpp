@@ -131,6 +131,8 @@ QString siteStreetHouses(Connection& c, int siteId, const QString& streetCode) {
 namespace {
 
 ProcResult spHouses(Connection& c, const QVariantList& a) {
+    if (a[0].isNull() || a[1].toString().trimmed().isEmpty())
+        throw DbError(QStringLiteral("spHOUSES: не заданы участок и код улицы, дома не записаны"));
     // The whole list is checked before anything is touched.
     const QStringList houses = parseHouseList(a[3].toString());
     const QVariantMap street{{"UCH_ID", a[0]}, {"STREET_CODE", a[1]}};

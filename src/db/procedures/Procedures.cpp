@@ -185,6 +185,10 @@ QList<ProcParam> Procedures::params(const QString& name) const {
     return find(name).params;
 }
 
+bool Procedures::deletesData(const QString& name) const {
+    return find(name).deletes;
+}
+
 QStringList Procedures::names() const {
     QStringList n;
     for (const ProcDef& d : m_defs)

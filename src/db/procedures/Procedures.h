@@ -30,7 +30,8 @@ struct ProcDef {
     QString name;
     QList<ProcParam> params;
     std::function<ProcResult(Connection&, const QVariantList&)> body;
-    bool writes = false; // run inside a transaction of its own (a savepoint in the caller's)
+    bool writes = false;  // run inside a transaction of its own (a savepoint in the caller's)
+    bool deletes = false; // removes rows wholesale: a script must confirm it
 };
 
 class Procedures {
@@ -40,6 +41,7 @@ public:
     bool has(const QString& name) const;                // any letter case
     QList<ProcParam> params(const QString& name) const; // throws DbError for an unknown name
     QStringList names() const;
+    bool deletesData(const QString& name) const; // throws DbError for an unknown name
 
     // Arguments in parameter order, or by parameter name (any letter case). Each argument is
     // converted to its parameter's type; a value that cannot be is a DbError, never a guess.

@@ -93,9 +93,9 @@ ProcResult crinReestr(Connection& c, const QVariantList&) {
 } // namespace
 
 void addRegisterLoad(QList<ProcDef>& defs) {
-    defs << ProcDef{QStringLiteral("DROPREESTR"), {}, dropReestr, true};
+    defs << ProcDef{QStringLiteral("DROPREESTR"), {}, dropReestr, true, true};
     defs << ProcDef{QStringLiteral("REESTRIMPORT"), registerColumns(), reestrImport, true};
-    defs << ProcDef{QStringLiteral("CRINREESTR"), {}, crinReestr, true};
+    defs << ProcDef{QStringLiteral("CRINREESTR"), {}, crinReestr, true, true};
 }
 
 } // namespace db::procedures

@@ -63,6 +63,12 @@ QStringList upperCopyTriggers(const Table& table) {
     return out;
 }
 
+// SQL text of a literal: the refusal messages hold no quote, but the rule is kept anyway.
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
 const char* eventName(Event e) {
     switch (e) {
     case Event::Insert:
@@ -116,7 +122,7 @@ QStringList tableStatements(const Table& table, Engine engine) {
                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, ix),
                         name(table.name), name(ix.columns));
     if (engine == Engine::Sqlite) {
-        out << upperCopyTriggers(table);
+        out << upperCopyTriggers(table) << lengthCheckStatements(table, engine);
         // The embedded engine's identity goes on from the highest key it has handed out; a table
         // whose identity starts later records the start as already used.
         for (const Column& c : table.columns)
@@ -126,6 +132,26 @@ QStringList tableStatements(const Table& table, Engine engine) {
                            .arg(table.identityStart - 1);
     }
     return out;
+}
+
+QStringList lengthCheckStatements(const Table& table, Engine engine) {
+    if (engine != Engine::Sqlite)
+        return {};
+    QStringList whens;
+    for (const Column& c : table.columns)
+        if (c.type == Type::Text && c.size > 0 && c.writable())
+            whens << QStringLiteral("WHEN length(NEW.%1) > %2 THEN RAISE(ABORT, %3)")
+                         .arg(name(c.name))
+                         .arg(c.size)
+                         .arg(quoted(tooLongMessage(c)));
+    if (whens.isEmpty())
+        return {};
+    const QString check = QStringLiteral("SELECT CASE %1 END;").arg(whens.join(QLatin1Char(' ')));
+    const QString t = name(table.name);
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_LEN_INS BEFORE INSERT ON %1 BEGIN %2 END")
+                .arg(t, check),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_LEN_UPD BEFORE UPDATE ON %1 BEGIN %2 END")
+                .arg(t, check)};
 }
 
 QStringList viewStatements(const View& view, Engine) {

@@ -1,14 +1,34 @@
 #include "db/schema/Migrations.h"
 
+#include "db/schema/Ddl.h"
+
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace db::schema {
 
 namespace {
 
+bool hasTable(Connection& c, const char* table) {
+    return c.scalar(QStringLiteral(
+                        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND upper(name) = :N"),
+                    {{QStringLiteral("N"), QString::fromUtf8(table).toUpper()}})
+               .toInt() > 0;
+}
+
+// The embedded file refuses text longer than its column, as a server does by the column's type.
+void addLengthChecks(Connection& c) {
+    if (c.engine() != Engine::Sqlite)
+        return;
+    for (const Table& t : allTables())
+        if (hasTable(c, t.name))
+            c.execScript(lengthCheckStatements(t, c.engine()));
+}
+
 // Version 1 is the schema as laid by createRegistry; later changes are appended here in order.
 constexpr Migration registryMigrations[] = {
     {1, "регистр создан", nullptr},
+    {2, "встроенная база данных не принимает текст длиннее поля", addLengthChecks},
 };
 
 bool hasVersionTable(Connection& c) {
@@ -35,7 +55,29 @@ int latestVersion(std::span<const Migration> list) {
 int storedVersion(Connection& c) {
     if (!hasVersionTable(c))
         return 0;
-    return c.scalar(QStringLiteral("SELECT MAX(VERSION) FROM SCHEMA_VERSION")).toInt();
+    // Exactly one row holding a whole number from 1 on; anything else is no version this program
+    // could upgrade from or work with.
+    QSqlQuery q = c.exec(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION"));
+    QStringList seen;
+    while (q.next())
+        seen << (q.value(0).isNull() ? QStringLiteral("NULL") : q.value(0).toString());
+    bool whole = false;
+    const int version = seen.size() == 1 ? seen.first().trimmed().toInt(&whole) : 0;
+    if (!whole || version < 1)
+        throw DbError(
+            QStringLiteral("Версия схемы регистра испорчена (%1): с такой базой данных программа не "
+                           "работает; восстановите её из резервной копии")
+                .arg(seen.isEmpty() ? QStringLiteral("нет ни одной записи")
+                                    : seen.join(QStringLiteral(", "))));
+    return version;
+}
+
+QString newerRegistryMessage(int stored, int known) {
+    return QStringLiteral(
+               "Регистр создан более новой версией программы (версия схемы %1, эта программа знает "
+               "только до %2): работайте с ним в новой версии программы")
+        .arg(stored)
+        .arg(known);
 }
 
 int migrate(Connection& c, std::span<const Migration> list) {
@@ -44,10 +86,7 @@ int migrate(Connection& c, std::span<const Migration> list) {
     if (from == 0)
         throw DbError(QStringLiteral("В базе данных нет регистра: обновлять нечего"));
     if (from > latestVersion(list))
-        throw DbError(QStringLiteral("Регистр создан более новой версией программы (версия схемы %1, "
-                                     "программа знает до %2)")
-                          .arg(from)
-                          .arg(latestVersion(list)));
+        throw DbError(newerRegistryMessage(from, latestVersion(list)));
     int run = 0;
     for (const Migration& m : list) {
         if (m.version <= from)

@@ -25,7 +25,11 @@ int latestVersion(std::span<const Migration> list);
 // and throws DbError; a database newer than the list is refused.
 int migrate(Connection& c, std::span<const Migration> list);
 
-// The stored version; 0 when the database has no version table.
+// The stored version; 0 when the database has no version table. A version table that does not
+// hold exactly one whole number from 1 on is a DbError.
 int storedVersion(Connection& c);
+
+// The refusal of a registry made by a newer program.
+QString newerRegistryMessage(int stored, int known);
 
 } // namespace db::schema

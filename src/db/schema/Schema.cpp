@@ -62,6 +62,18 @@ const View* findView(const QString& name) {
     return find(viewThemes, name);
 }
 
+QString tooLongMessage(const Column& column) {
+    return QStringLiteral("Текст поля %1 длиннее допустимого: не более %2 знаков")
+        .arg(QLatin1String(column.name))
+        .arg(column.size);
+}
+
+QString lengthRefusal(const Column& column, const QVariant& value) {
+    if (column.type != Type::Text || column.size <= 0 || value.isNull())
+        return {};
+    return value.toString().size() > column.size ? tooLongMessage(column) : QString();
+}
+
 const Column* findColumn(const QString& object, const QString& column) {
     if (const Table* t = findTable(object))
         return findIn(t->columns, column);

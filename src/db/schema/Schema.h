@@ -31,6 +31,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <span>
 #include <vector>
 
@@ -167,5 +168,11 @@ const Table* findTable(const QString& name);
 const View* findView(const QString& name);
 // A column of a table or view, ignoring letter case; null when there is none.
 const Column* findColumn(const QString& object, const QString& column);
+
+// The refusal of a text longer than its column: the same words from the embedded file's checks,
+// the data layer and the copy, whichever engine is behind them.
+QString tooLongMessage(const Column& column);
+// The refusal when `value` does not fit `column`; empty when it fits or the column has no length.
+QString lengthRefusal(const Column& column, const QVariant& value);
 
 } // namespace db::schema
