@@ -30,6 +30,8 @@ constexpr Verb verbs[] = {
      "скопировать весь регистр в пустую базу данных (встроенную или на сервере)", admin::copyVerb},
     {"demo", "БД --persons N [--seed S] [--date ДД.ММ.ГГГГ]",
      "заполнить регистр правдоподобными вымышленными данными", admin::demoVerb},
+    {"journal", "БД [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД] [--table ИМЯ]", "журнал изменений в CSV",
+     admin::journalVerb},
 };
 
 QString usageLine(const Verb& v) {

@@ -1,5 +1,7 @@
 #include "db/schema/Migrations.h"
 
+#include "db/schema/Journal.h"
+
 #include <QStringList>
 
 namespace db::schema {
@@ -9,6 +11,7 @@ namespace {
 // Version 1 is the schema as laid by createRegistry; later changes are appended here in order.
 constexpr Migration registryMigrations[] = {
     {1, "регистр создан", nullptr},
+    {2, "журнал изменений", addJournal},
 };
 
 bool hasVersionTable(Connection& c) {
