@@ -377,6 +377,10 @@ private slots:
             << QStringList{"call", "DB", "retdatr", "01.02.2020", "1.5", "0", "0"} << 1
             << QStringLiteral("1.5");
         QTest::newRow("upgrade, current") << QStringList{"upgrade", "DB"} << 0 << QString();
+        QTest::newRow("check, sound")
+            << QStringList{"check", "DB"} << 0 << QStringLiteral("Нарушений не найдено");
+        QTest::newRow("backup over a file")
+            << QStringList{"backup", "DB", "/etc/hostname"} << 1 << QStringLiteral("/etc/hostname");
         QTest::newRow("journal, not a date")
             << QStringList{"journal", "DB", "--from", "13.12.2026"} << 2 << QStringLiteral("13.12.2026");
         QTest::newRow("missing file") << QStringList{"sql", "/nonexistent/x.sqlite", "select 1"} << 1

@@ -32,6 +32,11 @@ constexpr Verb verbs[] = {
      "заполнить регистр правдоподобными вымышленными данными", admin::demoVerb},
     {"journal", "БД [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД] [--table ИМЯ]", "журнал изменений в CSV",
      admin::journalVerb},
+    {"backup", "БД ФАЙЛ", "резервная копия регистра в новый файл, проверенная после записи",
+     admin::backupVerb},
+    {"restore", "ФАЙЛ БД [--replace]",
+     "восстановить регистр из резервной копии; заменяемый сохраняется рядом", admin::restoreVerb},
+    {"check", "БД", "проверка целостности регистра; нарушения в CSV, код 1 если они есть", admin::checkVerb},
 };
 
 QString usageLine(const Verb& v) {
