@@ -1,6 +1,8 @@
 #include "db/Connection.h"
 
+#include "db/JournalLogin.h"
 #include "db/PostgresEngine.h"
+#include "db/SessionInfo.h"
 #include "db/SqliteEngine.h"
 
 #include <QDate>
@@ -25,9 +27,10 @@ std::unique_ptr<Connection> Connection::open(const Target& target, const Credent
     std::unique_ptr<Connection> c(new Connection(target, nextConnectionName()));
     c->m_loginName =
         credentials.osAccount ? QString() : (credentials.user.isEmpty() ? target.user : credentials.user);
-    if (target.engine == Engine::Sqlite)
+    if (target.engine == Engine::Sqlite) {
         sqlite::open(c->m_name, target, createFile);
-    else
+        sqlite::setJournalLogin(c->database(), sessionUser(*c));
+    } else
         postgres::open(c->m_name, target, credentials);
     return c;
 }

@@ -1,7 +1,8 @@
 #include "db/Logins.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 namespace db::logins {
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int kIterations = 100000;
 constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
 
 QByteArray randomSalt() {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
@@ -16,16 +18,6 @@ QByteArray randomSalt() {
     for (char& b : salt)
         b = static_cast<char>(rng->bounded(256));
     return salt;
-}
-
-// Compares in time that does not depend on where the first difference lies.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
 }
 
 // Login names are matched as the server matches its own: without regard to letter case.
@@ -39,19 +31,13 @@ QSqlQuery findLogin(Connection& c, const QString& name) {
 } // namespace
 
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations) {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray("\0\0\0\1", 4)); // block number 1
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (qsizetype k = 0; k < t.size(); ++k)
-            t[k] = static_cast<char>(t[k] ^ u[k]);
-    }
-    return t;
+    QByteArray out(kHashBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), int(out.size()),
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        throw DbError(QStringLiteral("Не удалось вычислить хеш пароля"));
+    return out;
 }
 
 void add(Connection& c, const QString& name, const QString& password, bool osAccount) {
@@ -81,7 +67,10 @@ bool check(Connection& c, const QString& name, const QString& password) {
     const int iterations = q.value(2).toInt();
     if (iterations < 1 || stored.isEmpty())
         return false;
-    return sameBytes(pbkdf2Sha256(password.toUtf8(), salt, iterations), stored);
+    // Compared in time that does not depend on where the first difference lies.
+    const QByteArray computed = pbkdf2Sha256(password.toUtf8(), salt, iterations);
+    return stored.size() == computed.size() &&
+           CRYPTO_memcmp(computed.constData(), stored.constData(), size_t(stored.size())) == 0;
 }
 
 bool isOsAccount(Connection& c, const QString& name) {

@@ -3,6 +3,7 @@
 #include "db/procedures/Procedures.h"
 #include "db/refdata/ReferenceData.h"
 #include "db/schema/Ddl.h"
+#include "db/schema/Journal.h"
 #include "db/schema/Migrations.h"
 
 namespace db {
@@ -17,6 +18,7 @@ void createRegistry(Connection& c) {
     if (c.engine() == Engine::Postgres)
         Procedures::installSqlFunctions(c);
     refdata::load(c);
+    c.execScript(schema::journalStatements(c.engine()));
     // Reference rows keep their own keys; new rows must be numbered after them.
     c.execScript(schema::identityResetStatements(c.engine()));
     c.exec(QStringLiteral("INSERT INTO SCHEMA_VERSION (VERSION) VALUES (:v)"),

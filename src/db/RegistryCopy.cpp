@@ -3,6 +3,7 @@
 #include "db/Registry.h"
 #include "db/procedures/Procedures.h"
 #include "db/schema/Ddl.h"
+#include "db/schema/Journal.h"
 #include "db/schema/Schema.h"
 
 #include <QDateTime>
@@ -198,6 +199,8 @@ QList<CopiedTable> copyRegistry(Connection& from, Connection& to,
     }
     // The rows kept their keys; new ones must be numbered after them.
     to.execScript(schema::identityResetStatements(to.engine()));
+    // The copied rows carry their own journal; changes from now on are journalled anew.
+    to.execScript(schema::journalStatements(to.engine()));
     if (versionTable)
         copyOne(*versionTable);
 

@@ -1,40 +1,12 @@
 #include "db/ServerLogins.h"
 
-#include "db/Logins.h"
-
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlDriver>
+#include <libpq-fe.h>
 
 namespace db::serverlogins {
 
 namespace {
-
-QByteArray hmac(const QByteArray& key, const QByteArray& message) {
-    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
-}
-
-// The server prepares a password as SASLprep says before hashing it, and so does every client
-// that logs in: non-ASCII spaces become a space, characters mapped to nothing are dropped, and the
-// rest is put in compatibility composed form. ASCII passwords stay as typed.
-QString prepared(const QString& password) {
-    QString out;
-    out.reserve(password.size());
-    for (const QChar ch : password) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x80 && ch.isSpace()) {
-            out += QLatin1Char(' ');
-            continue;
-        }
-        const bool mappedToNothing = u == 0x00AD || u == 0x034F || u == 0x1806 ||
-                                     (u >= 0x180B && u <= 0x180D) || (u >= 0x200B && u <= 0x200D) ||
-                                     u == 0x2060 || (u >= 0xFE00 && u <= 0xFE0F) || u == 0xFEFF;
-        if (!mappedToNothing)
-            out += ch;
-    }
-    return out.normalized(QString::NormalizationForm_KC);
-}
 
 QString quoted(const QString& literal) {
     QString s = literal;
@@ -55,15 +27,22 @@ bool roleExists(Connection& c, const QString& name) {
                .toInt() > 0;
 }
 
-QString scramVerifier(const QString& password, const QByteArray& salt, int iterations) {
-    const QByteArray salted = logins::pbkdf2Sha256(prepared(password).toUtf8(), salt, iterations);
-    const QByteArray clientKey = hmac(salted, QByteArrayLiteral("Client Key"));
-    const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
-    const QByteArray serverKey = hmac(salted, QByteArrayLiteral("Server Key"));
-    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
-        .arg(iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),
-             QString::fromLatin1(serverKey.toBase64()));
+QString scramVerifier(Connection& c, const QString& name, const QString& password) {
+    // The driver hands its libpq connection out under the structure's own name.
+    const QVariant handle = c.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        throw DbError(QStringLiteral("Соединение с сервером недоступно"));
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    // The client library prepares the password (SASLprep), salts it and derives the verifier the
+    // server keeps, with the library's number of iterations.
+    char* verifier = PQencryptPasswordConn(conn, password.toUtf8().constData(), name.toUtf8().constData(),
+                                           "scram-sha-256");
+    if (!verifier)
+        throw DbError(QStringLiteral("Не удалось подготовить пароль: %1")
+                          .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    const QString out = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
+    return out;
 }
 
 void createRole(Connection& c, const QString& name, const QString& password) {
@@ -74,12 +53,10 @@ void createRole(Connection& c, const QString& name, const QString& password) {
                 .arg(name));
     if (password.isEmpty())
         throw DbError(QStringLiteral("Не указан пароль"), errors::EmptyPassword);
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     // DDL takes no parameters; the name is checked above and the verifier holds only base64
     // characters, so neither can change the statement.
-    c.exec(
-        QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(name, quoted(scramVerifier(password, salt))));
+    c.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+               .arg(name, quoted(scramVerifier(c, name, password))));
 }
 
 void grantRegistry(Connection& c, const QString& name) {
@@ -96,6 +73,8 @@ void grantRegistry(Connection& c, const QString& name) {
         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(name),
         QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(name),
         QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %1").arg(name),
+        // The change journal is read by the login and written only by the database's triggers.
+        QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON JOURNAL FROM %1").arg(name),
         // Tables a later upgrade adds are the login's too.
         QStringLiteral(
             "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1")

@@ -17,8 +17,8 @@ bool isRoleName(const QString& name);
 bool roleExists(Connection& c, const QString& name);
 
 // The verifier the server keeps for a SCRAM-SHA-256 password (what ALTER ROLE ... PASSWORD
-// accepts in place of the password).
-QString scramVerifier(const QString& password, const QByteArray& salt, int iterations = 4096);
+// accepts in place of the password), made by the server's client library on the connection.
+QString scramVerifier(Connection& c, const QString& name, const QString& password);
 
 // Creates a login role with the password; on the caller's transaction. Throws DbError.
 void createRole(Connection& c, const QString& name, const QString& password);

@@ -332,6 +332,40 @@ private slots:
         QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(), 1);
     }
 
+    // Every writer is journalled, the tool's own statements too; the period and the table narrow.
+    void journalPrintsTheChanges() {
+        TestDb reg;
+        const QString db = dbArgument(reg.target());
+        const int id = addPerson(reg.conn(), QStringLiteral("ПЕТРОВ, ИВАН"), QDate(2001, 2, 3), 555);
+        QCOMPARE(admin({"sql", db,
+                        QStringLiteral("UPDATE PEOPLE SET NUMBER = 556, SER = NULL WHERE ID = %1").arg(id)})
+                     .code,
+                 0);
+        QCOMPARE(admin({"sql", db, QStringLiteral("DELETE FROM PEOPLE WHERE ID = %1").arg(id)}).code, 0);
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const Run r = admin({"journal", db, "--from", today, "--to", today, "--table", "people"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QStringList got = lines(r.out);
+        QCOMPARE(got.size(), 4);
+        QCOMPARE(got.takeFirst(), QStringLiteral("TIME,LOGIN,TABLE_NAME,KEY,CHANGE,OLD,NEW"));
+        const QString after = QStringLiteral("ID=%1; FIO=ПЕТРОВ, ИВАН; SEX=1; SER=ЧБ; NUMBER=%2; "
+                                             "DATAR=2001-02-03; CITY_CODE=74000001000; PEREP=1");
+        const QStringList expected = {
+            QStringLiteral("PEOPLE,%1,insert,,\"%2\"").arg(id).arg(after.arg(id).arg(555)),
+            QStringLiteral("PEOPLE,%1,update,SER=ЧБ; NUMBER=555,SER=; NUMBER=556").arg(id),
+            QStringLiteral("PEOPLE,%1,delete,\"%2\",")
+                .arg(id)
+                .arg(after.arg(id).arg(556).remove(QStringLiteral("SER=ЧБ; "))),
+        };
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(got.at(i).startsWith(today), qPrintable(got.at(i)));
+            QVERIFY2(got.at(i).endsWith(expected.at(i)), qPrintable(got.at(i) + "\n" + expected.at(i)));
+        }
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+        QCOMPARE(lines(admin({"journal", db, "--to", yesterday}).out).size(), 1);
+        QCOMPARE(lines(admin({"journal", db, "--table", "PRI"}).out).size(), 1);
+    }
+
     void exitCodes_data() {
         QTest::addColumn<QStringList>("args"); // "DB" stands for the test registry
         QTest::addColumn<int>("code");
@@ -354,6 +388,12 @@ private slots:
             << QStringList{"call", "DB", "retdatr", "01.02.2020", "1.5", "0", "0"} << 1
             << QStringLiteral("1.5");
         QTest::newRow("upgrade, current") << QStringList{"upgrade", "DB"} << 0 << QString();
+        QTest::newRow("check, sound")
+            << QStringList{"check", "DB"} << 0 << QStringLiteral("Нарушений не найдено");
+        QTest::newRow("backup over a file")
+            << QStringList{"backup", "DB", "/etc/hostname"} << 1 << QStringLiteral("/etc/hostname");
+        QTest::newRow("journal, not a date")
+            << QStringList{"journal", "DB", "--from", "13.12.2026"} << 2 << QStringLiteral("13.12.2026");
         QTest::newRow("missing file") << QStringList{"sql", "/nonexistent/x.sqlite", "select 1"} << 1
                                       << QStringLiteral("/nonexistent/x.sqlite");
         // Nonsense is refused, never done.
@@ -607,7 +647,9 @@ private slots:
         // A database that holds anything is never copied into.
         const Run twice = admin({"copy", source, TestDb::onServer() ? target : dir.filePath("copy.sqlite")});
         QCOMPARE(twice.code, 1);
-        QCOMPARE(rowCounts(*dst), counts);
+        QMap<QString, qint64> journalled = counts;
+        journalled[QStringLiteral("JOURNAL")] += 2; // the insert and the delete just above
+        QCOMPARE(rowCounts(*dst), journalled);
 
         if (TestDb::onServer()) {
             // Back from the server into a new file, the embedded logins with it.
@@ -617,7 +659,7 @@ private slots:
             db::Target t;
             t.file = back;
             auto c = db::Connection::open(t, {});
-            QCOMPARE(rowCounts(*c), counts);
+            QCOMPARE(rowCounts(*c), journalled);
             QCOMPARE(vaccinationChecksum(*c), checksum);
             QVERIFY(db::logins::check(*c, QStringLiteral("sa"), QStringLiteral("pw")));
 

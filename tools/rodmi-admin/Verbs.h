@@ -33,5 +33,9 @@ int upgradeVerb(const QStringList& args);
 int callVerb(const QStringList& args);
 int demoVerb(const QStringList& args);
 int copyVerb(const QStringList& args);
+int journalVerb(const QStringList& args);
+int backupVerb(const QStringList& args);
+int restoreVerb(const QStringList& args);
+int checkVerb(const QStringList& args);
 
 } // namespace admin

@@ -1,6 +1,7 @@
 #include "db/schema/Migrations.h"
 
 #include "db/schema/Ddl.h"
+#include "db/schema/Journal.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -29,6 +30,7 @@ void addLengthChecks(Connection& c) {
 constexpr Migration registryMigrations[] = {
     {1, "регистр создан", nullptr},
     {2, "встроенная база данных не принимает текст длиннее поля", addLengthChecks},
+    {3, "журнал изменений", addJournal},
 };
 
 bool hasVersionTable(Connection& c) {

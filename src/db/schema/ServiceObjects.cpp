@@ -1,5 +1,5 @@
 // The service side of the database: the general coder behind the small code lists, the report
-// catalogue, the logins of the embedded file and the schema version.
+// catalogue, the logins of the embedded file, the schema version and the change journal.
 #include "db/schema/Schema.h"
 
 namespace db::schema {
@@ -33,11 +33,19 @@ constexpr Column logins[] = {
 
 constexpr Column schemaVersion[] = {integer("VERSION", NotNull)};
 
+// The change journal, written by the database's own triggers (db/schema/Journal.h): when, by
+// whom, which row of which table, the kind of change, the person the row belongs to, and the
+// changed columns' old and new values as JSON objects.
+constexpr Column journal[] = {
+    identity("JOURNAL_ID"), datetime("CHANGED_AT"), text("LOGIN", 128),
+    text("TABLE_NAME", 30), text("ROW_KEY", 100),   text("CHANGE", 6),
+    integer("PERSON_ID"),   memo("OLD_VALUES"),     memo("NEW_VALUES"),
+};
+constexpr Index journalIx[] = {{"CHANGED_AT"}, {"PERSON_ID"}, {"TABLE_NAME,ROW_KEY"}};
+
 constexpr Table tables[] = {
-    {"CODER", coder, coderIx},
-    {"Reports", reports, reportsIx},
-    {"LOGINS", logins},
-    {"SCHEMA_VERSION", schemaVersion},
+    {"CODER", coder, coderIx},         {"Reports", reports, reportsIx}, {"LOGINS", logins},
+    {"SCHEMA_VERSION", schemaVersion}, {"JOURNAL", journal, journalIx},
 };
 
 } // namespace
