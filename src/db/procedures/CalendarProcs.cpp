@@ -3,6 +3,7 @@
 #include "db/procedures/Calendar.h"
 #include "db/procedures/Catalogue.h"
 #include "db/procedures/DateMath.h"
+#include "db/procedures/Forecast.h"
 #include "db/procedures/SqlFunctions.h"
 
 namespace db::procedures {
@@ -12,7 +13,7 @@ namespace {
 ProcResult crcld(Connection& c, const QVariantList& a) {
     const int id = a[0].toInt();
     const PersonFacts facts = loadPersonFacts(c, id, a[1].toDate(), a[2].isNull() ? -1 : a[2].toInt());
-    writeCalendar(c, id, CalendarReference::load(c).calendarFor(facts));
+    writePersonCalendar(c, id, facts);
     return {};
 }
 

@@ -1,14 +1,25 @@
 #include "db/schema/Migrations.h"
 
+#include "db/procedures/Forecast.h"
+#include "db/schema/Ddl.h"
+
 #include <QStringList>
 
 namespace db::schema {
 
 namespace {
 
+void addForecasts(Connection& c) {
+    for (const Table& t : immunizationTables())
+        if (QLatin1String(t.name) == QLatin1String("PROGNOZ"))
+            c.execScript(tableStatements(t, c.engine()));
+    procedures::rebuildForecasts(c);
+}
+
 // Version 1 is the schema as laid by createRegistry; later changes are appended here in order.
 constexpr Migration registryMigrations[] = {
     {1, "регистр создан", nullptr},
+    {2, "прогноз прививок каждого пациента для плана прививок", addForecasts},
 };
 
 bool hasVersionTable(Connection& c) {
