@@ -56,6 +56,9 @@ void attachPeople(TdmS& m) {
             module->procedures().call(QStringLiteral("CRCLD"), QVariantMap{{QStringLiteral("ID"), id},
                                                                            {QStringLiteral("DATAR"), birth},
                                                                            {QStringLiteral("SEX"), sex}});
+        else if (change == Change::Updated)
+            // Sex, social status and health group decide what is planned for him.
+            module->procedures().call(QStringLiteral("CRPROGNOZ"), QVariantList{id});
     });
 
     // After the commit and before the re-read: a new person stays loaded.

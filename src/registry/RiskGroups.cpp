@@ -1,5 +1,7 @@
 #include "registry/RiskGroups.h"
 
+#include "db/procedures/Procedures.h"
+
 namespace registry {
 
 using data::Dataset;
@@ -76,6 +78,8 @@ void RiskGroups::save(int personId, const QList<int>& codes) {
             m_links->setValue(QStringLiteral("GRR_CODE"), code);
             m_links->post();
         }
+        // Risk groups decide what is planned for the person.
+        m_module.procedures().call(QStringLiteral("CRPROGNOZ"), QVariantList{personId});
         t.commit();
     } catch (...) {
         // The rows already posted to the list were rolled back with the rest: read what is there.

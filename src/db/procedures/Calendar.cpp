@@ -63,7 +63,7 @@ QString calendarSelect() {
     // Procedures only: nosologies have no parent, and row 0 stands for "no next procedure".
     return QStringLiteral(
         "SELECT INF_ID, ID_NEXT, L_END, Y_1, M_1, D_1, H_1, Y_2, M_2, D_2, H_2, YY, MM, DD, "
-        "MAY, MAM, MAD, POL, COD_GRUP, COD_S, COD_H, PCOD, COD FROM S_INF "
+        "MAY, MAM, MAD, POL, COD_GRUP, COD_S, COD_H, PCOD, COD, PARENT FROM S_INF "
         "WHERE PARENT > 0 AND INF_ID <> 0");
 }
 
@@ -94,6 +94,7 @@ CalendarProc calendarProcFromRow(const QVariantList& row) {
     p.socialGroup = at(19);
     p.healthGroup = at(20);
     p.order = at(21) * 10000 + at(22);
+    p.nosology = at(23);
     return p;
 }
 
@@ -102,7 +103,7 @@ CalendarReference CalendarReference::load(Connection& c) {
     QList<CalendarProc> procs;
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < 23; ++i)
+        for (int i = 0; i < CalendarColumns; ++i)
             row << q.value(i);
         procs << calendarProcFromRow(row);
     }

@@ -24,7 +24,8 @@ struct CalendarProc {
     int riskGroup = 0;                                          // COD_GRUP; 0 any
     int socialGroup = 0;                                        // COD_S; 0 any
     int healthGroup = 0;                                        // COD_H; 0 any
-    int order = 0; // where it stands in the reference (nosology code, procedure code)
+    int order = 0;    // where it stands in the reference (nosology code, procedure code)
+    int nosology = 0; // PARENT: the INF_ID of its nosology
 };
 
 // What the planning conditions look at in a person.
@@ -41,7 +42,9 @@ struct DueProcedure {
     QDate date;
 };
 
-// The statement the reference is read with, and one of its rows made into a procedure.
+// The statement the reference is read with (CalendarColumns columns), and one of its rows made
+// into a procedure.
+inline constexpr int CalendarColumns = 24;
 QString calendarSelect();
 CalendarProc calendarProcFromRow(const QVariantList& row);
 
@@ -52,6 +55,8 @@ public:
     explicit CalendarReference(const QList<CalendarProc>& procs);
 
     const CalendarProc* find(int id) const;
+    // Every procedure's INF_ID in reference order.
+    const QList<int>& ordered() const { return m_ordered; }
     // Every procedure the person is due for, with its date, in date order.
     QList<DueProcedure> calendarFor(const PersonFacts& person) const;
 

@@ -3,6 +3,7 @@
 #include "db/procedures/Calendar.h"
 #include "db/procedures/Catalogue.h"
 #include "db/procedures/DateMath.h"
+#include "db/procedures/Forecast.h"
 #include "db/procedures/SqlFunctions.h"
 
 namespace db::procedures {
@@ -17,7 +18,7 @@ ProcResult crcld(Connection& c, const QVariantList& a) {
         throw DbError(QStringLiteral("CRCLD: в регистре нет человека с ID %1, календарь не построен")
                           .arg(a[0].isNull() ? QStringLiteral("(пусто)") : QString::number(id)));
     const PersonFacts facts = loadPersonFacts(c, id, a[1].toDate(), a[2].isNull() ? -1 : a[2].toInt());
-    writeCalendar(c, id, CalendarReference::load(c).calendarFor(facts));
+    writePersonCalendar(c, id, facts);
     return {};
 }
 

@@ -18,6 +18,7 @@ void addTakeover(QList<ProcDef>& defs);      // INSFOMS
 void addHouses(QList<ProcDef>& defs);        // spHOUSES, RETHOUSES
 void addDrugs(QList<ProcDef>& defs);         // VYBDRUG
 void addRegisterLoad(QList<ProcDef>& defs);  // DROPREESTR, REESTRIMPORT, CRINREESTR
+void addForecast(QList<ProcDef>& defs);      // RETPROGNOZ, CRPROGNOZ, PLANPRIV
 
 // Reads every row of a query whose select list is `columns` in that order; the columns named in
 // `dateColumns` come back as QDate whatever the engine stores.

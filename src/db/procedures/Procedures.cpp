@@ -23,6 +23,7 @@ QList<ProcDef> catalogue() {
     addHouses(defs);
     addDrugs(defs);
     addRegisterLoad(defs);
+    addForecast(defs);
     return defs;
 }
 

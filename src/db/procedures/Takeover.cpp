@@ -3,6 +3,7 @@
 #include "db/procedures/Calendar.h"
 #include "db/procedures/Catalogue.h"
 #include "db/procedures/DateMath.h"
+#include "db/procedures/Forecast.h"
 
 #include <QSqlRecord>
 #include <cmath>
@@ -168,7 +169,7 @@ ProcResult insfoms(Connection& c, const QVariantList& a) {
     const PersonFacts facts = loadPersonFacts(
         c, id, birth,
         person.value(QStringLiteral("SEX")).isNull() ? -1 : person.value(QStringLiteral("SEX")).toInt());
-    writeCalendar(c, id, CalendarReference::load(c).calendarFor(facts));
+    writePersonCalendar(c, id, facts);
     result.returnValue = id;
     return result;
 }

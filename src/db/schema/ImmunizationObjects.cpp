@@ -31,6 +31,15 @@ constexpr Index serolIx[] = {{"ID"}};
 constexpr Column cld[] = {identity("CLD_IDS"), integer("ID", NotNull), integer("INF_ID"), date("CAL_DATE")};
 constexpr Index cldIx[] = {{"ID,CAL_DATE"}};
 
+// A person's next dose of each infection, kept with every write of his vaccinations and planning
+// facts: a course never started has a row for each procedure it may begin with (RANG 0 the best).
+// The vaccination plan of a period reads them by due date and by age limit.
+constexpr Column prognoz[] = {
+    integer("ID", NotNull), integer("NOSOLOGY"), integer("RANG"), integer("INF_ID"), integer("LAST_INF"),
+    date("LAST_DATE"),      date("EARLIEST"),    date("DUE"),     date("LATEST"),    date("AGE_END"),
+};
+constexpr Index prognozIx[] = {{"ID,NOSOLOGY"}, {"DUE"}, {"AGE_END"}};
+
 #define S_INF_COLUMNS                                                                                        \
     integer("COD"), text("NAME", 40), integer("PCOD"), integer("PARENT"), text("N_SOCR", 15),                \
         text("D_KOD", 20), integer("H_1"), integer("H_2"), integer("M_1"), integer("M_2"), integer("Y_1"),   \
@@ -113,13 +122,21 @@ constexpr Column sVozr[] = {
 };
 
 constexpr Table tables[] = {
-    {"S_INF", sInf, sInfIx},   {"SPRIV", spriv},
-    {"SPRGR", sprgr},          {"TVAC_PR", tvacPr, tvacPrIx},
-    {"DRUG", drug, drugIx},    {"TVAC_MED", tvacMed, tvacMedIx},
-    {"IN_SOV", inSov},         {"SPROTV", sprotv},
-    {"S_SER", sSer, {}, 200},  {"S_VOZR", sVozr},
-    {"PRI", pri, priIx},       {"NEPRIV", nepriv, neprivIx},
-    {"SEROL", serol, serolIx}, {"CLD", cld, cldIx},
+    {"S_INF", sInf, sInfIx},
+    {"SPRIV", spriv},
+    {"SPRGR", sprgr},
+    {"TVAC_PR", tvacPr, tvacPrIx},
+    {"DRUG", drug, drugIx},
+    {"TVAC_MED", tvacMed, tvacMedIx},
+    {"IN_SOV", inSov},
+    {"SPROTV", sprotv},
+    {"S_SER", sSer, {}, 200},
+    {"S_VOZR", sVozr},
+    {"PRI", pri, priIx},
+    {"NEPRIV", nepriv, neprivIx},
+    {"SEROL", serol, serolIx},
+    {"CLD", cld, cldIx},
+    {"PROGNOZ", prognoz, prognozIx},
 };
 
 // ---- Views ----

@@ -1,5 +1,6 @@
 #include "db/schema/Migrations.h"
 
+#include "db/procedures/Forecast.h"
 #include "db/schema/Ddl.h"
 #include "db/schema/Journal.h"
 
@@ -26,11 +27,20 @@ void addLengthChecks(Connection& c) {
             c.execScript(lengthCheckStatements(t, c.engine()));
 }
 
+// Each person's forecast, kept so that the plan of a period is one indexed read.
+void addForecasts(Connection& c) {
+    for (const Table& t : immunizationTables())
+        if (QLatin1String(t.name) == QLatin1String("PROGNOZ"))
+            c.execScript(tableStatements(t, c.engine()));
+    procedures::rebuildForecasts(c);
+}
+
 // Version 1 is the schema as laid by createRegistry; later changes are appended here in order.
 constexpr Migration registryMigrations[] = {
     {1, "регистр создан", nullptr},
     {2, "встроенная база данных не принимает текст длиннее поля", addLengthChecks},
     {3, "журнал изменений", addJournal},
+    {4, "прогноз прививок каждого пациента для плана прививок", addForecasts},
 };
 
 bool hasVersionTable(Connection& c) {

@@ -1,0 +1,93 @@
+// A person's forecast (RETPROGNOZ), his planned next doses written again (CRPROGNOZ) and the
+// vaccination plan of a period (PLANPRIV).
+#include "db/procedures/Catalogue.h"
+#include "db/procedures/DateMath.h"
+#include "db/procedures/Forecast.h"
+
+namespace db::procedures {
+
+namespace {
+
+QVariant dateOrNull(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+ProcResult retprognoz(Connection& c, const QVariantList& a) {
+    const ForecastReference ref = ForecastReference::load(c);
+    const QDate date = a[1].isNull() ? QDate::currentDate() : a[1].toDate();
+    ProcResult r =
+        emptyResult({QStringLiteral("NOSOLOGY"), QStringLiteral("LAST_DATE"), QStringLiteral("LAST_PROC"),
+                     QStringLiteral("NEXT_PROC"), QStringLiteral("EARLIEST"), QStringLiteral("DUE"),
+                     QStringLiteral("LATEST"), QStringLiteral("STATUS")},
+                    {QStringLiteral("Инфекция"), QStringLiteral("Последняя"), QStringLiteral("Прививка"),
+                     QStringLiteral("Следующая"), QStringLiteral("Не ранее"), QStringLiteral("Срок"),
+                     QStringLiteral("Не позднее"), QStringLiteral("Состояние")});
+    const auto name = [&](int id) {
+        return id == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(ref.names.value(id));
+    };
+    for (const ForecastLine& l : loadForecast(c, ref, a[0].toInt(), date))
+        r.rows << QVariantList{
+            ref.names.value(l.nosology), dateOrNull(l.lastDate), name(l.lastInf),      name(l.nextInf),
+            dateOrNull(l.earliest),      dateOrNull(l.due),      dateOrNull(l.latest), l.status};
+    return r;
+}
+
+ProcResult crprognoz(Connection& c, const QVariantList& a) {
+    refreshForecast(c, ForecastReference::load(c), a[0].toInt());
+    return {};
+}
+
+// An age group's months of age on the period's first day, as birth dates.
+void ageGroup(Connection& c, int code, PlanFilter& f) {
+    QSqlQuery q = c.exec(QStringLiteral("SELECT M_MIN, M_MAX FROM S_VOZR WHERE COD_COD = :C"),
+                         {{QStringLiteral("C"), code}});
+    if (!q.next())
+        throw DbError(QStringLiteral("Возрастная группа %1 не найдена").arg(code));
+    if (!q.value(0).isNull())
+        f.bornUntil = addAge(f.from, 0, -q.value(0).toInt(), 0);
+    if (!q.value(1).isNull())
+        f.bornAfter = addAge(f.from, 0, -q.value(1).toInt(), 0);
+}
+
+ProcResult planpriv(Connection& c, const QVariantList& a) {
+    PlanFilter f;
+    f.from = a[0].toDate();
+    f.to = a[1].toDate();
+    if (!f.from.isValid() || !f.to.isValid())
+        throw DbError(QStringLiteral("Не задан период плана"));
+    if (f.to < f.from)
+        throw DbError(QStringLiteral("Начало периода плана позже его конца"));
+    f.site = a[2].isNull() ? -1 : a[2].toInt();
+    f.infection = a[3].isNull() ? 0 : a[3].toInt();
+    if (!a[4].isNull() && a[4].toInt() > 0)
+        ageGroup(c, a[4].toInt(), f);
+    QSqlQuery q = c.exec(planStatement(f), planParams(f));
+    return readResult(q,
+                      {QStringLiteral("ID"), QStringLiteral("FIO"), QStringLiteral("DATAR"),
+                       QStringLiteral("UCH_ID"), QStringLiteral("NOSOLOGY"), QStringLiteral("PROC"),
+                       QStringLiteral("DUE"), QStringLiteral("LATEST"), QStringLiteral("STATUS")},
+                      {QStringLiteral("Ид."), QStringLiteral("Ф.И.О."), QStringLiteral("Дата рождения"),
+                       QStringLiteral("Участок"), QStringLiteral("Инфекция"), QStringLiteral("Прививка"),
+                       QStringLiteral("Срок"), QStringLiteral("Не позднее"), QStringLiteral("Состояние")},
+                      {QStringLiteral("DATAR"), QStringLiteral("DUE"), QStringLiteral("LATEST")});
+}
+
+} // namespace
+
+void addForecast(QList<ProcDef>& defs) {
+    defs << ProcDef{QStringLiteral("RETPROGNOZ"),
+                    {{QStringLiteral("ID"), QMetaType::Int}, {QStringLiteral("DATE"), QMetaType::QDate}},
+                    retprognoz,
+                    false};
+    defs << ProcDef{QStringLiteral("CRPROGNOZ"), {{QStringLiteral("ID"), QMetaType::Int}}, crprognoz, true};
+    defs << ProcDef{QStringLiteral("PLANPRIV"),
+                    {{QStringLiteral("D1"), QMetaType::QDate},
+                     {QStringLiteral("D2"), QMetaType::QDate},
+                     {QStringLiteral("UCH_ID"), QMetaType::Int},
+                     {QStringLiteral("INF_ID"), QMetaType::Int},
+                     {QStringLiteral("VOZR"), QMetaType::Int}},
+                    planpriv,
+                    false};
+}
+
+} // namespace db::procedures
