@@ -2,6 +2,11 @@
 // in its place in one step, so that a load that stops halfway leaves the old register working.
 #include "db/procedures/Catalogue.h"
 #include "db/procedures/Tables.h"
+#include "db/schema/Ddl.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <memory>
 
 namespace db::procedures {
 
@@ -44,57 +49,112 @@ bool loadTableExists(Connection& c) {
     return c.scalar(QStringLiteral("SELECT to_regclass(:N) IS NOT NULL"), {{"N", name.toLower()}}).toBool();
 }
 
+const schema::Table& registerTable() {
+    const schema::Table* t = schema::findTable(QStringLiteral("REESTR"));
+    Q_ASSERT(t);
+    return *t;
+}
+
+// The register's own statements: the table, then its indexes and the embedded file's triggers.
+QStringList registerStatements(Connection& c) {
+    return schema::tableStatements(registerTable(), c.engine());
+}
+
+// The embedded file keeps the upper-case name by a trigger, which the load table has not: the
+// load writes it itself. A server computes it.
+bool writesUpperName(Connection& c) {
+    return c.engine() == Engine::Sqlite;
+}
+
+// The load table has the register's shape but no index, so that a million rows go in unsorted;
+// it waits until a second load begins or the loaded register replaces the old.
 ProcResult dropReestr(Connection& c, const QVariantList&) {
+    // A second workstation loading at the same time waits here (a server) or at the start of its
+    // transaction (the embedded file), and gives up after a while rather than interleave.
+    if (c.engine() == Engine::Postgres) {
+        c.exec(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
+        c.exec(QStringLiteral("LOCK TABLE REESTR IN EXCLUSIVE MODE"));
+    }
     const QString load = QString::fromLatin1(tables::RegisterLoad);
     c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(load));
-    c.exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM REESTR WHERE 1 = 0").arg(load, columnList()));
+    QString create = registerStatements(c).first();
+    create.replace(QRegularExpression(QStringLiteral("^CREATE TABLE REESTR ")),
+                   QStringLiteral("CREATE TABLE %1 ").arg(load));
+    c.exec(create);
     return {};
+}
+
+// One statement per entry, prepared once for a whole load.
+std::function<ProcResult(const QVariantList&)> prepareImport(Connection& c) {
+    const QString target =
+        loadTableExists(c) ? QString::fromLatin1(tables::RegisterLoad) : QStringLiteral("REESTR");
+    const bool upper = writesUpperName(c);
+    QString columns = columnList(), holders;
+    for (int i = 0; i < registerColumns().size(); ++i)
+        holders += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    if (upper) {
+        columns += QStringLiteral(", ") + QString::fromLatin1(tables::UpperName);
+        holders += QStringLiteral(", upper(?)");
+    }
+    auto q = std::make_shared<QSqlQuery>(c.database());
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, columns, holders);
+    if (!q->prepare(sql))
+        throw DbError::fromSql(q->lastError(), sql);
+    auto at = [](const char* n) {
+        const QList<ProcParam>& cols = registerColumns();
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols[i].name == QLatin1String(n))
+                return i;
+        return -1;
+    };
+    const int fio = at("FIO"), family = at("FAMILY"), given = at("NAME"), father = at("FATHER");
+    return [&c, q, sql, upper, fio, family, given, father](const QVariantList& a) {
+        for (int i = 0; i < a.size(); ++i) {
+            QVariant v = a[i];
+            if (v.typeId() == QMetaType::QString && !v.isNull())
+                v = v.toString().trimmed();
+            q->bindValue(i, c.bindable(v));
+        }
+        // An entry that gives the name in parts only is found by the name as a whole.
+        QString whole = a[fio].toString().trimmed();
+        if (whole.isEmpty()) {
+            whole = QStringList{a[family].toString(), a[given].toString(), a[father].toString()}
+                        .join(QLatin1Char(' '))
+                        .simplified();
+            if (!whole.isEmpty())
+                q->bindValue(fio, whole);
+        }
+        if (upper)
+            q->bindValue(int(a.size()),
+                         whole.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(whole));
+        if (!q->exec())
+            throw DbError::fromSql(q->lastError(), sql);
+        return ProcResult{};
+    };
 }
 
 ProcResult reestrImport(Connection& c, const QVariantList& a) {
-    const QString target =
-        loadTableExists(c) ? QString::fromLatin1(tables::RegisterLoad) : QStringLiteral("REESTR");
-    QVariantMap params;
-    QStringList holders;
-    const QList<ProcParam>& cols = registerColumns();
-    for (int i = 0; i < cols.size(); ++i) {
-        QVariant v = a[i];
-        if (v.typeId() == QMetaType::QString)
-            v = v.toString().trimmed();
-        params.insert(cols[i].name, v);
-        holders << QLatin1Char(':') + cols[i].name;
-    }
-    // An entry that gives the name in parts only is found by the name as a whole.
-    if (params.value(QStringLiteral("FIO")).toString().isEmpty()) {
-        const QString fio = QStringList{params.value(QStringLiteral("FAMILY")).toString(),
-                                        params.value(QStringLiteral("NAME")).toString(),
-                                        params.value(QStringLiteral("FATHER")).toString()}
-                                .join(QLatin1Char(' '))
-                                .simplified();
-        if (!fio.isEmpty())
-            params.insert(QStringLiteral("FIO"), fio);
-    }
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(target, columnList(), holders.join(QStringLiteral(", "))),
-           params);
-    return {};
+    return prepareImport(c)(a);
 }
 
+// The loaded register takes the old one's place in one step, then gets its indexes (built once
+// over sorted data, much faster than kept up row by row) and the embedded file's triggers.
 ProcResult crinReestr(Connection& c, const QVariantList&) {
     if (!loadTableExists(c))
         return {}; // entries went straight into the register: nothing to put in place
     const QString load = QString::fromLatin1(tables::RegisterLoad);
-    c.exec(QStringLiteral("DELETE FROM REESTR"));
-    c.exec(QStringLiteral("INSERT INTO REESTR (%1) SELECT %1 FROM %2").arg(columnList(), load));
-    c.exec(QStringLiteral("DROP TABLE %1").arg(load));
+    c.exec(QStringLiteral("DROP TABLE REESTR"));
+    c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO REESTR").arg(load));
+    c.execScript(registerStatements(c).mid(1));
     return {};
 }
-
 } // namespace
 
 void addRegisterLoad(QList<ProcDef>& defs) {
     defs << ProcDef{QStringLiteral("DROPREESTR"), {}, dropReestr, true};
-    defs << ProcDef{QStringLiteral("REESTRIMPORT"), registerColumns(), reestrImport, true};
+    // One statement, whole or not at all by itself: no savepoint of its own, which a load of a
+    // million entries inside one transaction would pay for a million times.
+    defs << ProcDef{QStringLiteral("REESTRIMPORT"), registerColumns(), reestrImport, false, prepareImport};
     defs << ProcDef{QStringLiteral("CRINREESTR"), {}, crinReestr, true};
 }
 
