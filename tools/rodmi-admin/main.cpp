@@ -30,6 +30,9 @@ constexpr Verb verbs[] = {
      "скопировать весь регистр в пустую базу данных (встроенную или на сервере)", admin::copyVerb},
     {"demo", "БД --persons N [--seed S] [--date ДД.ММ.ГГГГ]",
      "заполнить регистр правдоподобными вымышленными данными", admin::demoVerb},
+    {"import-register", "БД ФАЙЛ.dbf",
+     "заменить реестр населения ФОМС записями файла DBF; ход загрузки на stderr, итог в CSV",
+     admin::importRegisterVerb},
 };
 
 QString usageLine(const Verb& v) {
