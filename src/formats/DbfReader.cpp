@@ -113,27 +113,53 @@ bool DbfReader::read(int record) {
     return tuple[0] != '*';
 }
 
-QString DbfReader::raw(int field) const {
-    return m_current.mid(m_offsets.at(field), m_fields.at(field).width);
+QStringView DbfReader::raw(int field) const {
+    return QStringView(m_current).mid(m_offsets.at(field), m_fields.at(field).width);
 }
 
-QString DbfReader::text(int field) const {
-    QString s = raw(field);
-    if (m_fields.at(field).type != 'C')
-        return s.trimmed();
+namespace {
+
+// Character fields are padded with blanks (some writers use zero bytes).
+QStringView withoutPadding(QStringView s) {
     qsizetype n = s.size();
     while (n > 0 && (s[n - 1] == QLatin1Char(' ') || s[n - 1] == QChar(0)))
         --n;
-    s.truncate(n);
-    return s;
+    return s.first(n);
+}
+
+// yyyyMMdd, digits only; an invalid date otherwise.
+QDate dateOf(QStringView s) {
+    if (s.size() != 8)
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < widths[p]; ++i, ++at) {
+            const char16_t c = s[at].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+} // namespace
+
+QString DbfReader::text(int field) const {
+    const QStringView s = raw(field);
+    return (m_fields.at(field).type == 'C' ? withoutPadding(s) : s.trimmed()).toString();
 }
 
 QVariant DbfReader::value(int field) const {
     const DbfField& f = m_fields.at(field);
-    const QString s = text(field);
+    if (f.type == 'C') {
+        const QStringView s = withoutPadding(raw(field));
+        return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.toString());
+    }
+    const QStringView s = raw(field).trimmed();
     switch (f.type) {
-    case 'C':
-        return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
     case 'N':
     case 'F': {
         if (s.isEmpty())
@@ -147,7 +173,7 @@ QVariant DbfReader::value(int field) const {
                 throw DbfError(QStringLiteral("%1: «%2» не является целым числом").arg(fieldName(f), s));
             return n;
         }
-        const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        const double d = s.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         if (!ok)
             throw DbfError(QStringLiteral("%1: «%2» не является числом").arg(fieldName(f), s));
         return d;
@@ -155,7 +181,7 @@ QVariant DbfReader::value(int field) const {
     case 'D': {
         if (s.isEmpty() || s == QLatin1String("00000000"))
             return QVariant(QMetaType(QMetaType::QDate));
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
+        const QDate d = dateOf(s);
         if (!d.isValid())
             throw DbfError(QStringLiteral("%1: «%2» не является датой").arg(fieldName(f), s));
         return d;
@@ -169,7 +195,7 @@ QVariant DbfReader::value(int field) const {
         return QVariant(QMetaType(QMetaType::Bool));
     }
     default:
-        return s;
+        return s.toString();
     }
 }
 

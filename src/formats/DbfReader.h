@@ -58,8 +58,8 @@ public:
     QVariant value(int field) const;
 
 private:
-    QString raw(int field) const; // the field's characters, undecoded blanks included
-    void* m_handle = nullptr;     // shapelib's DBFHandle
+    QStringView raw(int field) const; // the field's characters, blanks included
+    void* m_handle = nullptr;         // shapelib's DBFHandle
     QString m_path;
     QList<DbfField> m_fields;
     QList<int> m_offsets; // of each field in the record, after the deletion flag

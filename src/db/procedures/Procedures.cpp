@@ -97,6 +97,8 @@ bool isNumber(const QVariant& v) {
 QVariant Procedures::convert(const ProcParam& p, const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QVariant(QMetaType(p.type));
+    if (v.typeId() == int(p.type))
+        return v; // already what the parameter takes (a load sends a million of these)
     switch (p.type) {
     case QMetaType::Int:
     case QMetaType::LongLong: {

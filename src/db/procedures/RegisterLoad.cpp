@@ -1,5 +1,6 @@
 // Loading the insurance fund's register: a new register is gathered beside the one in use and put
 // in its place in one step, so that a load that stops halfway leaves the old register working.
+#include "db/SqliteEngine.h"
 #include "db/procedures/Catalogue.h"
 #include "db/procedures/Tables.h"
 #include "db/schema/Ddl.h"
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <memory>
+#include <sqlite3.h>
 
 namespace db::procedures {
 
@@ -84,7 +86,77 @@ ProcResult dropReestr(Connection& c, const QVariantList&) {
     return {};
 }
 
-// One statement per entry, prepared once for a whole load.
+// The insert of one entry, prepared once for a whole load. The embedded file's goes to SQLite
+// itself: Qt's binding costs more per value than the insert does, a million entries over.
+class PreparedInsert {
+public:
+    PreparedInsert(Connection& c, const QString& sql) : m_c(c), m_sql(sql) {
+        if (c.engine() == Engine::Sqlite) {
+            if (sqlite3_prepare_v3(sqlite::handle(c.database()), sql.toUtf8().constData(), -1,
+                                   SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK)
+                throw error();
+            return;
+        }
+        m_q = std::make_unique<QSqlQuery>(c.database());
+        if (!m_q->prepare(sql))
+            throw DbError::fromSql(m_q->lastError(), sql);
+    }
+    ~PreparedInsert() { sqlite3_finalize(m_stmt); }
+    PreparedInsert(const PreparedInsert&) = delete;
+    PreparedInsert& operator=(const PreparedInsert&) = delete;
+
+    void bind(int i, const QVariant& value) {
+        if (!m_stmt) {
+            m_q->bindValue(i, m_c.bindable(value));
+            return;
+        }
+        int rc = SQLITE_OK;
+        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(m_stmt, i + 1);
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, i + 1, value.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(m_stmt, i + 1, value.toLongLong());
+            break;
+        default: {
+            // Text as UTF-8, the file's own encoding: SQLite's conversion from UTF-16 is slow.
+            const QByteArray s = m_c.bindable(value).toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i + 1, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw error();
+    }
+
+    void run() {
+        if (!m_stmt) {
+            if (!m_q->exec())
+                throw DbError::fromSql(m_q->lastError(), m_sql);
+            return;
+        }
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        if (rc != SQLITE_DONE)
+            throw error();
+    }
+
+private:
+    DbError error() const {
+        sqlite3* h = sqlite::handle(m_c.database());
+        return DbError(QStringLiteral("%1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(h)), m_sql),
+                       sqlite3_extended_errcode(h));
+    }
+    Connection& m_c;
+    QString m_sql;
+    sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<QSqlQuery> m_q;
+};
+
 std::function<ProcResult(const QVariantList&)> prepareImport(Connection& c) {
     const QString target =
         loadTableExists(c) ? QString::fromLatin1(tables::RegisterLoad) : QStringLiteral("REESTR");
@@ -94,12 +166,10 @@ std::function<ProcResult(const QVariantList&)> prepareImport(Connection& c) {
         holders += i ? QStringLiteral(", ?") : QStringLiteral("?");
     if (upper) {
         columns += QStringLiteral(", ") + QString::fromLatin1(tables::UpperName);
-        holders += QStringLiteral(", upper(?)");
+        holders += QStringLiteral(", ?");
     }
-    auto q = std::make_shared<QSqlQuery>(c.database());
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, columns, holders);
-    if (!q->prepare(sql))
-        throw DbError::fromSql(q->lastError(), sql);
+    auto insert = std::make_shared<PreparedInsert>(
+        c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, columns, holders));
     auto at = [](const char* n) {
         const QList<ProcParam>& cols = registerColumns();
         for (int i = 0; i < cols.size(); ++i)
@@ -108,12 +178,12 @@ std::function<ProcResult(const QVariantList&)> prepareImport(Connection& c) {
         return -1;
     };
     const int fio = at("FIO"), family = at("FAMILY"), given = at("NAME"), father = at("FATHER");
-    return [&c, q, sql, upper, fio, family, given, father](const QVariantList& a) {
+    return [insert, upper, fio, family, given, father](const QVariantList& a) {
         for (int i = 0; i < a.size(); ++i) {
-            QVariant v = a[i];
-            if (v.typeId() == QMetaType::QString && !v.isNull())
-                v = v.toString().trimmed();
-            q->bindValue(i, c.bindable(v));
+            if (a[i].typeId() == QMetaType::QString && !a[i].isNull())
+                insert->bind(i, a[i].toString().trimmed());
+            else
+                insert->bind(i, a[i]);
         }
         // An entry that gives the name in parts only is found by the name as a whole.
         QString whole = a[fio].toString().trimmed();
@@ -122,13 +192,13 @@ std::function<ProcResult(const QVariantList&)> prepareImport(Connection& c) {
                         .join(QLatin1Char(' '))
                         .simplified();
             if (!whole.isEmpty())
-                q->bindValue(fio, whole);
+                insert->bind(fio, whole);
         }
+        // The same upper case as the embedded engine's own upper(), which the trigger would use.
         if (upper)
-            q->bindValue(int(a.size()),
-                         whole.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(whole));
-        if (!q->exec())
-            throw DbError::fromSql(q->lastError(), sql);
+            insert->bind(int(a.size()), whole.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                        : QVariant(whole.toUpper()));
+        insert->run();
         return ProcResult{};
     };
 }
