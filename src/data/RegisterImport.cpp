@@ -171,6 +171,10 @@ RegisterImportReport RegisterImport::run(const QString& path) {
                 refuse(rec, e.text());
             }
             progress(rec + 1, report.total);
+            if (stopRequested && stopRequested()) {
+                report.loaded = 0;
+                return fail(QStringLiteral("загрузка прервана пользователем.")); // rolls back
+            }
         }
         if (report.refused > 0) {
             report.outcome = RegisterImportReport::Refused;

@@ -45,6 +45,8 @@ public:
     std::function<void(const QString& status)> onStatus;
     // When the file's total is known (current 0), and after every record.
     std::function<void(int current, int total)> onProgress;
+    // Asked after every record; true abandons the import, the register staying as it was.
+    std::function<bool()> stopRequested;
 
     RegisterImportReport run(const QString& path);
 
