@@ -9,6 +9,8 @@
 #include "db/DbError.h"
 #include "forms/Ui.h"
 #include "registry/Peoplef.h"
+#include "vaccination/Impdbs.h"
+#include "vaccination/Kartinp.h"
 
 namespace app {
 
@@ -100,12 +102,10 @@ void Program::wireCommands() {
         const char* command;
         const char* title;
     } windows[] = {
-        {"KartinpBtn", "Режим ввода и корректировки учетных карт"},
         {"OrgBtn", "Организации/Учреждения"},
         {"SinfBtn", "Справочник прививок"},
         {"DrugBtn", "Справочник медикаментов"},
         {"RepBtn", "Создание и изменение отчетов"},
-        {"ImportBtn", "Обновление справочников"},
     };
     for (const auto& win : windows) {
         const QString title = u(win.title);
@@ -114,6 +114,25 @@ void Program::wireCommands() {
                 notYet(title);
         });
     }
+    w.setHandler(QStringLiteral("KartinpBtn"), [this] {
+        data::TdmS* module = moduleOrSay();
+        if (!module)
+            return;
+        // The card's own windows come with the vaccination card; until then they say so.
+        vaccination::CardWindows cards{[this](QWidget*) { notYet(u("Прививки")); },
+                                       [this](QWidget*) { notYet(u("Медотводы")); },
+                                       [this](QWidget*) {
+                                           notYet(u("Серология"));
+                                       }};
+        vaccination::TfmKartinp window(*module, m_ui, cards, m_main.get());
+        m_ui.exec(window);
+    });
+    w.setHandler(QStringLiteral("ImportBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay()) {
+            vaccination::TfmImport window(*module, m_ui, m_main.get());
+            m_ui.exec(window);
+        }
+    });
     w.setHandler(QStringLiteral("PeopleBtn"), [this] {
         if (data::TdmS* module = moduleOrSay())
             registry::showPeople(*module, m_ui, m_main.get());

@@ -1,23 +1,15 @@
 // The person editor "Ввод/корректировка личных данных": every field of the current person's card
 // bound to quPeople, the coded address chosen region by district by town by street, the work
-// place with its reference, the risk groups. OK posts the card; any other close cancels it.
+// place with its reference, the risk groups. OK posts the card; any other close cancels it. A new
+// person who seems registered already is pointed out before saving.
 #pragma once
 
 #include "data/TdmS.h"
 #include "forms/TfmSingle.h"
 #include "forms/Ui.h"
-#include "registry/AddressCascade.h"
-
-#include <QList>
-
-namespace forms {
-class DataControl;
-class DbCheckBox;
-} // namespace forms
+#include "registry/PersonFields.h"
 
 namespace registry {
-
-class LookupBox;
 
 class TfmPedit : public forms::TfmSingle {
     Q_OBJECT
@@ -25,36 +17,20 @@ public:
     // quPeople is in insert state (a new person) or edit state (a correction).
     TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
 
-    // The region, district, town and street selectors.
-    LookupBox& region() const { return *m_region; }
-    LookupBox& district() const { return *m_district; }
-    LookupBox& town() const { return *m_town; }
-    LookupBox& street() const { return *m_street; }
-
-    // What a mouse press on "Группы риска" does: the risk-group dialog for a saved person.
-    void chooseRiskGroups();
-    // What "&1 - Справочник " of the work-place selector does.
-    void openWorkPlaces();
+    PersonFields& fields() const { return *m_fields; }
+    LookupBox& region() const { return m_fields->region(); }
+    LookupBox& district() const { return m_fields->district(); }
+    LookupBox& town() const { return m_fields->town(); }
+    LookupBox& street() const { return m_fields->street(); }
+    void chooseRiskGroups() { m_fields->chooseRiskGroups(); }
+    void openWorkPlaces() { m_fields->openWorkPlaces(); }
 
     void done(int result) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void setUpCascade();
-    void townChosen();
-
     data::TdmS& m_dm;
     forms::Ui& m_ui;
-    AddressCascade m_cascade;
-    QList<forms::DataControl*> m_controls;
-    LookupBox* m_region = nullptr;
-    LookupBox* m_district = nullptr;
-    LookupBox* m_town = nullptr;
-    LookupBox* m_street = nullptr;
-    LookupBox* m_workPlace = nullptr;
-    forms::DbCheckBox* m_risk = nullptr;
+    PersonFields* m_fields;
 };
 
 } // namespace registry

@@ -1,5 +1,6 @@
 // The database tool as its users run it: a new registry and its first login, statements and
 // procedures printed as CSV, exit codes, and a whole registry copied between engines.
+#include "DbfWriter.h"
 #include "TestDb.h"
 
 #include "db/Logins.h"
@@ -364,6 +365,37 @@ private slots:
         const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
         QCOMPARE(lines(admin({"journal", db, "--to", yesterday}).out).size(), 1);
         QCOMPARE(lines(admin({"journal", db, "--table", "PRI"}).out).size(), 1);
+    }
+
+    // The register import from the command line: the window's import, progress on standard error.
+    void importRegisterLoadsTheFile() {
+        TestDb reg;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("REESTR.DBF"));
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 8; ++i) {
+            QVariantList r(DbfWriter::registerFields().size());
+            r[1] = 1000 + i;                 // NUMBER
+            r[2] = QStringLiteral("ПЕТРОВ"); // FAMILY
+            r[5] = QDate(1990, 1, i);        // DATE
+            r[22] = i;                       // ID
+            rows << (i == 4 ? QVariantList{QStringLiteral("*")} + r : r);
+        }
+        QVERIFY(DbfWriter::save(file, DbfWriter::registerFields(), rows));
+        const Run run = admin({"import-register", dbArgument(reg.target()), file});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(lines(run.out), QStringList({"TOTAL,LOADED,DELETED,REFUSED", "8,7,1,0"}));
+        QVERIFY2(run.err.contains(QStringLiteral("1 из 8 (12%)")) &&
+                     run.err.contains(QStringLiteral("5 из 8 (62%)")),
+                 qPrintable(run.err));
+        QCOMPARE(lines(run.err).last(), QStringLiteral("Импорт реестра населения успешно завершен."));
+        QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT count(*) FROM REESTR")).toInt(), 7);
+
+        QVERIFY(QFile::resize(file, QFileInfo(file).size() - 50));
+        const Run cut = admin({"import-register", dbArgument(reg.target()), file});
+        QCOMPARE(cut.code, 1);
+        QVERIFY2(cut.err.contains(QStringLiteral("Реестр населения не обновлен")), qPrintable(cut.err));
+        QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT count(*) FROM REESTR")).toInt(), 7);
     }
 
     void exitCodes_data() {

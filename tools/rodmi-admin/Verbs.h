@@ -37,5 +37,6 @@ int journalVerb(const QStringList& args);
 int backupVerb(const QStringList& args);
 int restoreVerb(const QStringList& args);
 int checkVerb(const QStringList& args);
+int importRegisterVerb(const QStringList& args);
 
 } // namespace admin

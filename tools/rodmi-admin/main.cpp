@@ -41,6 +41,9 @@ constexpr Verb verbs[] = {
     {"restore", "ФАЙЛ БД [--replace]",
      "восстановить регистр из резервной копии; заменяемый сохраняется рядом", admin::restoreVerb},
     {"check", "БД", "проверка целостности регистра; нарушения в CSV, код 1 если они есть", admin::checkVerb},
+    {"import-register", "БД ФАЙЛ.dbf",
+     "заменить реестр населения ФОМС записями файла DBF; ход загрузки на stderr, итог в CSV",
+     admin::importRegisterVerb},
 };
 
 QString usageLine(const Verb& v) {

@@ -98,6 +98,8 @@ bool isNumber(const QVariant& v) {
 QVariant Procedures::convert(const ProcParam& p, const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QVariant(QMetaType(p.type));
+    if (v.typeId() == int(p.type))
+        return v; // already what the parameter takes (a load sends a million of these)
     switch (p.type) {
     case QMetaType::Int:
     case QMetaType::LongLong: {
@@ -197,23 +199,54 @@ QStringList Procedures::names() const {
     return n;
 }
 
-ProcResult Procedures::call(const QString& name, const QVariantList& args) {
-    const ProcDef& def = find(name);
+namespace {
+
+QVariantList converted(const ProcDef& def, const QVariantList& args) {
     if (args.size() != def.params.size())
         throw DbError(QStringLiteral("Процедура %1 ожидает параметров: %2, передано: %3")
                           .arg(def.name)
                           .arg(def.params.size())
                           .arg(args.size()));
-    QVariantList converted;
-    converted.reserve(args.size());
+    QVariantList out;
+    out.reserve(args.size());
     for (int i = 0; i < args.size(); ++i)
-        converted << convert(def.params[i], args[i]);
+        out << Procedures::convert(def.params[i], args[i]);
+    return out;
+}
+
+ProcResult run(Connection& c, const ProcDef& def, const std::function<ProcResult(const QVariantList&)>& body,
+               const QVariantList& args) {
     if (!def.writes)
-        return def.body(m_c, converted);
-    Transaction t(m_c);
-    ProcResult r = def.body(m_c, converted);
+        return body(args);
+    Transaction t(c);
+    ProcResult r = body(args);
     t.commit();
     return r;
+}
+
+} // namespace
+
+ProcResult Procedures::call(const QString& name, const QVariantList& args) {
+    const ProcDef& def = find(name);
+    return run(
+        m_c, def, [&](const QVariantList& a) { return def.body(m_c, a); }, converted(def, args));
+}
+
+PreparedCall Procedures::prepare(const QString& name) {
+    return PreparedCall(m_c, find(name));
+}
+
+PreparedCall::PreparedCall(Connection& c, const ProcDef& def) : m_c(c), m_def(def) {
+    if (def.prepare)
+        m_body = def.prepare(c);
+    else
+        m_body = [&c, &def](const QVariantList& a) {
+            return def.body(c, a);
+        };
+}
+
+ProcResult PreparedCall::call(const QVariantList& args) {
+    return run(m_c, m_def, m_body, converted(m_def, args));
 }
 
 ProcResult Procedures::call(const QString& name, const QVariantMap& args) {

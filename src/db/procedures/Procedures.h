@@ -32,6 +32,24 @@ struct ProcDef {
     std::function<ProcResult(Connection&, const QVariantList&)> body;
     bool writes = false;  // run inside a transaction of its own (a savepoint in the caller's)
     bool deletes = false; // removes rows wholesale: a script must confirm it
+    // For a procedure called once per record of a long load: the body made ready once (its
+    // statements prepared), then called many times. Without it the plain body serves.
+    std::function<std::function<ProcResult(const QVariantList&)>(Connection&)> prepare = {};
+};
+
+// A procedure made ready for many calls on one connection; see Procedures::prepare.
+class PreparedCall {
+public:
+    // Arguments in parameter order, converted as Procedures::call converts them.
+    ProcResult call(const QVariantList& args);
+    const QList<ProcParam>& params() const { return m_def.params; }
+
+private:
+    friend class Procedures;
+    PreparedCall(Connection& c, const ProcDef& def);
+    Connection& m_c;
+    const ProcDef& m_def;
+    std::function<ProcResult(const QVariantList&)> m_body;
 };
 
 class Procedures {
@@ -47,6 +65,8 @@ public:
     // converted to its parameter's type; a value that cannot be is a DbError, never a guess.
     ProcResult call(const QString& name, const QVariantList& args);
     ProcResult call(const QString& name, const QVariantMap& args);
+    // The procedure made ready for many calls; valid while this object lives.
+    PreparedCall prepare(const QString& name);
 
     // The functions used inside statements (retdatr, RETHOUSES, ...) made available to the
     // engine: registered on an SQLite connection, created as SQL functions on a server.
