@@ -12,6 +12,10 @@ namespace admin {
 // The DB argument: a postgresql:// address names a server database; anything else is a file.
 db::Target targetOf(const QString& arg);
 
+// The login for a server database: the user the address names, the password from PGPASSWORD or
+// else a line of standard input. Empty for the embedded file, which needs none to be opened.
+db::Credentials credentialsFor(const db::Target& target);
+
 // Opens the database the argument names; a missing embedded file is created (owner-only) when
 // createFile is set. A server's password comes from PGPASSWORD or else a line of standard input.
 // Throws DbError.
