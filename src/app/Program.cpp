@@ -4,6 +4,7 @@
 #include "app/MyConnectForm.h"
 #include "app/NewDatabase.h"
 #include "app/Period.h"
+#include "app/Podklf.h"
 #include "app/Setupf.h"
 #include "app/mainform.h"
 #include "db/DbError.h"
@@ -137,8 +138,11 @@ void Program::wireCommands() {
         if (data::TdmS* module = moduleOrSay())
             registry::showPeople(*module, m_ui, m_main.get());
     });
-    // Attaching a database file makes a connection of its own.
-    w.setHandler(QStringLiteral("PodklBtn"), [this] { notYet(u("Подключение файла Базы Данных")); });
+    // Attaching a database file works beside the session, never on it.
+    w.setHandler(QStringLiteral("PodklBtn"), [this] {
+        TfmPodkl dialog(m_ui, m_defaultFile, m_main.get());
+        m_ui.exec(dialog);
+    });
     w.setHandler(QStringLiteral("Sprav1Btn"), [this] { openReferenceBooks(1); });
     w.setHandler(QStringLiteral("Sprav2Btn"), [this] { openReferenceBooks(2); });
     w.setHandler(QStringLiteral("PeriodBtn"), [this] {

@@ -1,13 +1,13 @@
 #include "app/Setupf.h"
 
 #include "app/CityChooser.h"
-#include "app/OrgPick.h"
 #include "data/TdmS.h"
 #include "db/DbError.h"
 #include "forms/DbEdit.h"
 #include "forms/DbText.h"
 #include "forms/FocusMarker.h"
 #include "forms/Ui.h"
+#include "reference/Orgf.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -189,17 +189,10 @@ void TfmSetup::pickOrganization() {
         m_orgChooser(*this);
         return;
     }
-    OrgPick pick(m_dm.taOrg(), m_dm.taSetup().value(orgIdField), this);
-    if (m_ui.exec(pick) != QDialog::Accepted)
-        return;
-    const QVariant id = pick.chosen();
-    if (!id.isValid() || id.isNull())
-        return;
-    try {
-        chooseOrganization(id);
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    }
+    // The organizations window in its selection mode: its "Выбор организации" writes the choice.
+    reference::chooseOrganization(
+        m_dm, m_ui, m_dm.taSetup().value(orgIdField), [this](const QVariant& id) { chooseOrganization(id); },
+        this);
 }
 
 void TfmSetup::chooseOrganization(const QVariant& orgId) {

@@ -32,7 +32,7 @@ public:
     QToolButton* orgButton() const { return m_orgButton; }
 
     // What the button of "Код ЛПУ" opens: the organizations window in its selection mode, which
-    // ends by calling chooseOrganization. Without one, a plain list of organizations is offered.
+    // ends by calling chooseOrganization. Without one, the organizations window is opened for choice.
     void setOrganizationChooser(std::function<void(TfmSetup&)> chooser) { m_orgChooser = std::move(chooser); }
     // The owner becomes this organization at once: the record is written and read again, so
     // that the organization's own columns show, and the dialog goes on editing it.

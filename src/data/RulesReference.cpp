@@ -83,7 +83,10 @@ void attachReference(TdmS& m) {
     rereadAfterPost(m.taSinf(), QStringLiteral("INF_ID"));
 
     m.taUch().onAfterInsert([](Dataset& d) { d.setValue(QStringLiteral("UCH_PRZ"), 1); });
-    m.taUch().onPostError([](Dataset&, const db::DbError&) { throw Refusal(TdmS::siteRefusedMessage()); });
+    // The fixed message asks the user to look again; the server's text says at what.
+    m.taUch().onPostError([](Dataset&, const db::DbError& e) {
+        throw Refusal(TdmS::siteRefusedMessage() + QLatin1Char('\n') + e.text());
+    });
 
     m.taMestorab().onAfterInsert([](Dataset& d) { d.setValue(QStringLiteral("ORGTYPE_ID"), 0); });
     rereadAfterPost(m.taMestorab(), QStringLiteral("SPRRAB_ID"));
@@ -93,16 +96,25 @@ void attachReference(TdmS& m) {
     Dataset* houses = &m.quDom();
     QObject::connect(streets, &Dataset::currentRowChanged, houses, [streets, houses](int row) {
         houses->close();
-        if (!streets->isActive() || row < 0)
+        if (!streets->isActive())
             return;
-        houses->setParam(QStringLiteral("UCH_ID"), streets->value(QStringLiteral("UCH_ID")));
-        houses->setParam(QStringLiteral("STREET_CODE"), streets->value(QStringLiteral("STREET_CODE")));
+        // With no site street yet the houses stand open and empty, so that the first street of a
+        // site can still be added.
+        const bool none = row < 0;
+        houses->setParam(QStringLiteral("UCH_ID"),
+                         none ? QVariant(-1) : streets->value(QStringLiteral("UCH_ID")));
+        houses->setParam(QStringLiteral("STREET_CODE"),
+                         none ? QVariant(QString()) : streets->value(QStringLiteral("STREET_CODE")));
         houses->open();
     });
     houses->onAfterInsert([streets](Dataset& d) {
+        if (!streets->isActive() || streets->currentRow() < 0)
+            return;
         for (const char* f : {"UCH_ID", "STREET_CODE", "STREET_ID"})
             d.setValue(q(f), streets->value(q(f)));
     });
+
+    attachReferenceBooks(m);
 }
 
 } // namespace data::rules

@@ -142,6 +142,7 @@ QList<DatasetDecl> vaccinations();
 
 namespace rules {
 void attachReference(TdmS& m);
+void attachReferenceBooks(TdmS& m);
 void attachPeople(TdmS& m);
 void attachVaccinations(TdmS& m);
 } // namespace rules

@@ -706,6 +706,26 @@ private slots:
             QVERIFY(db::logins::check(*m, QStringLiteral("sa"), QStringLiteral("pw2")));
         }
     }
+
+    // attach: no path is refused at once, a registry file is taken into use, and a second time it
+    // is there already; each refusal exits with 1.
+    void attachTakesARegistryFileOnce() {
+        TestDb none(TestDb::Empty);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("supplied.sqlite"));
+        QCOMPARE(admin({"create", source, "--login", "sa"}, "pw\npw\n").code, 0);
+        const QString target =
+            TestDb::onServer() ? dbArgument(none.target()) : dir.filePath(QStringLiteral("place.sqlite"));
+        const Run noPath = admin({"attach", " ", target});
+        QCOMPARE(noPath.code, 1);
+        QVERIFY(noPath.err.contains(QStringLiteral("Укажите путь к файлу базы данных!!!")));
+        const Run attached = admin({"attach", source, target});
+        QVERIFY2(attached.code == 0, qPrintable(attached.err));
+        QVERIFY(attached.out.startsWith(QStringLiteral("База подключена успешно!")));
+        const Run again = admin({"attach", source, target});
+        QCOMPARE(again.code, 1);
+        QVERIFY(again.err.contains(QStringLiteral("База уже подключена!")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstAdmin)

@@ -2,12 +2,12 @@
 // the owner values it leaves for the run, and the reporting period dialog.
 #include "app/CityChooser.h"
 #include "app/DatePicker.h"
-#include "app/OrgPick.h"
 #include "app/Period.h"
 #include "app/Setupf.h"
 #include "app/mainform.h"
 #include "data/TdmS.h"
 #include "forms/DbEdit.h"
+#include "reference/Orgf.h"
 
 #include "ProgramRun.h"
 #include "TestDb.h"
@@ -89,7 +89,9 @@ private slots:
                 QVERIFY(d.isVisible());
                 run.ui.clearShown();
             }
-            run.ui.acceptDialog(); // the organization the list stands on
+            // The organization the list stands on, chosen in the organizations window.
+            run.ui.dialog(
+                [](QDialog& orgs) { QVERIFY(static_cast<reference::TfmOrg&>(orgs).run("VybBtn")); });
             QTest::mouseClick(s.orgButton(), Qt::LeftButton);
             // The districts are those of region 74 whatever the owner has.
             QVERIFY(s.districtChooser()->count() > 3);
@@ -158,13 +160,16 @@ private slots:
         QVERIFY(otherId.toInt() > 0);
 
         run.ui.rejectDialog([&](QDialog& d) {
-            run.ui.acceptDialog([&](QDialog& pick) {
-                auto& p = static_cast<app::OrgPick&>(pick);
-                QCOMPARE(p.chosen().toInt(), 0); // it opens on the owner's organization
-                auto* list = p.list();
-                for (int r = 0; r < list->model()->rowCount(); ++r)
-                    if (list->model()->index(r, 0).data().toString() == otherId)
-                        list->setCurrentIndex(list->model()->index(r, 0));
+            run.ui.dialog([&](QDialog& pick) {
+                auto& orgs = static_cast<reference::TfmOrg&>(pick);
+                QCOMPARE(orgs.windowTitle(), QStringLiteral("Организации/Учреждения"));
+                data::Dataset& list = *orgs.listDataset();
+                QCOMPARE(list.value(QStringLiteral("ORG_ID")).toInt(),
+                         0); // it opens on the owner's organization
+                QVERIFY(orgs.command(QStringLiteral("VybBtn"))->isEnabled());
+                QCOMPARE(orgs.command(QStringLiteral("VybBtn"))->text(), QStringLiteral("Выбор организации"));
+                QVERIFY(list.locate(QStringLiteral("ORG_ID"), otherId.toInt()));
+                QVERIFY(orgs.run(QStringLiteral("VybBtn")));
             });
             QTest::mouseClick(setupOf(d).orgButton(), Qt::LeftButton);
             QCOMPARE(d.findChild<forms::DbEdit*>(QStringLiteral("ORG_NAMEEDIT"))->text(), otherName);

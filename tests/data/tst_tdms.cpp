@@ -340,7 +340,7 @@ private slots:
             sites.post();
             QFAIL("the site was taken");
         } catch (const data::Refusal& r) {
-            QCOMPARE(r.message(), u("Проверьте правильность вводимой информации!"));
+            QVERIFY(r.message().startsWith(u("Проверьте правильность вводимой информации!")));
         }
         QCOMPARE(sites.state(), State::Insert);
         QCOMPARE(sites.value(u("UCH_NAME")).toString(), u("Дубль"));

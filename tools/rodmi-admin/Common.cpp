@@ -69,14 +69,17 @@ std::string readSecretLine(const QString& prompt) {
 
 } // namespace
 
-std::unique_ptr<db::Connection> openDatabase(const db::Target& target, bool createFile) {
+db::Credentials credentialsFor(const db::Target& target) {
     if (!target.isServer())
-        return db::Connection::open(target, db::Credentials{}, createFile);
-    const db::Credentials credentials = db::postgres::toolCredentials(target, [&target] {
+        return {};
+    return db::postgres::toolCredentials(target, [&target] {
         return QString::fromStdString(
             readSecretLine(QStringLiteral("Пароль пользователя %1 на сервере: ").arg(target.user)));
     });
-    return db::Connection::open(target, credentials);
+}
+
+std::unique_ptr<db::Connection> openDatabase(const db::Target& target, bool createFile) {
+    return db::Connection::open(target, credentialsFor(target), createFile && !target.isServer());
 }
 
 std::unique_ptr<db::Connection> openRegistry(const db::Target& target) {

@@ -35,6 +35,10 @@ private:
 // Removes an embedded database file with its journal files.
 void removeDatabaseFiles(const QString& path);
 
+// The login for a server database: the user the address names, the password from PGPASSWORD or
+// else a line of standard input. Empty for the embedded file, which needs none to be opened.
+db::Credentials credentialsFor(const db::Target& target);
+
 // Opens the database the argument names; a missing embedded file is created (owner-only) when
 // createFile is set. A server's password comes from PGPASSWORD or else a line of standard input.
 // Throws DbError.

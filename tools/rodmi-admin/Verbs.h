@@ -38,5 +38,6 @@ int backupVerb(const QStringList& args);
 int restoreVerb(const QStringList& args);
 int checkVerb(const QStringList& args);
 int importRegisterVerb(const QStringList& args);
+int attachVerb(const QStringList& args);
 
 } // namespace admin
