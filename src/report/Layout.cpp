@@ -61,9 +61,12 @@ public:
         m_all = {0, n};
         m_scope = m_all;
         findGroups(n);
-        newPage();
-        if (m_title)
+        // The title opens the first page, above the page header.
+        newPage(m_title == nullptr);
+        if (m_title) {
             emitBand(*m_title);
+            placePageHeader();
+        }
         if (m_data)
             runRows(n);
         m_row = n > 0 ? n - 1 : -1;
@@ -287,10 +290,16 @@ private:
     // ---- pages ----
     double contentLimit() const { return m_form.printableHeight() - m_pageFooterHeight; }
 
-    void newPage() {
+    void newPage(bool withHeader = true) {
         m_out.pages.emplace_back();
         ++m_page;
         m_y = 0;
+        m_pageTop = 0;
+        if (withHeader)
+            placePageHeader();
+    }
+
+    void placePageHeader() {
         if (m_pageHeader) {
             const Scope saved = m_scope;
             m_scope = m_all;
