@@ -581,8 +581,11 @@ private:
 } // namespace
 
 PreparedReport buildReport(const Form& form, const ReportInputs& inputs) {
-    Builder b(form, inputs);
-    return b.run();
+    auto kept = std::make_shared<const Form>(form);
+    Builder b(*kept, inputs);
+    PreparedReport r = b.run();
+    r.form = std::move(kept);
+    return r;
 }
 
 QFont objectFont(const FontSpec& spec) {

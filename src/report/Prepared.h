@@ -20,7 +20,7 @@ struct ChartSeries {
 };
 
 struct PlacedItem {
-    const ReportObject* object = nullptr; // its look; the form outlives the prepared report
+    const ReportObject* object = nullptr; // its look, in the prepared report's copy of the form
     QRectF rect;                          // mm on the sheet, margins included
     QString text;
     QVariant value; // the value of a text that is one expression alone, for spreadsheets
@@ -37,6 +37,9 @@ struct PreparedPage {
 };
 
 struct PreparedReport {
+    // The form the items point into: a copy kept with the pages, so that they outlive the form
+    // they were built from.
+    std::shared_ptr<const Form> form;
     double pageWidth = 210;
     double pageHeight = 297;
     bool landscape = false;

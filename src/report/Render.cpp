@@ -5,29 +5,19 @@
 #include "report/ReportError.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace report {
 
 namespace {
-
-void paintFrame(QPainter& p, const QRectF& r, int frame, double widthPx) {
-    if (frame == FrameNone)
-        return;
-    p.setPen(QPen(Qt::black, widthPx));
-    if (frame & FrameLeft)
-        p.drawLine(r.topLeft(), r.bottomLeft());
-    if (frame & FrameTop)
-        p.drawLine(r.topLeft(), r.topRight());
-    if (frame & FrameRight)
-        p.drawLine(r.topRight(), r.bottomRight());
-    if (frame & FrameBottom)
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-}
 
 void paintChart(QPainter& p, const QRectF& r, const ChartSeries& s, double dpm) {
     const double pad = 2 * dpm;
@@ -87,59 +77,158 @@ void paintChart(QPainter& p, const QRectF& r, const ChartSeries& s, double dpm) 
     p.setBrush(Qt::NoBrush);
 }
 
-void paintItem(QPainter& p, const PlacedItem& item, double dpm) {
-    const ReportObject& o = *item.object;
-    const QRectF r(item.rect.x() * dpm, item.rect.y() * dpm, item.rect.width() * dpm,
-                   item.rect.height() * dpm);
-    if (item.cell) {
-        if (item.headerCell)
-            p.fillRect(r, QColor(0xee, 0xee, 0xee));
-        paintFrame(p, r, FrameAll, o.frameWidth * dpm);
-        p.setFont(objectFont(o.font));
-        p.setPen(Qt::black);
-        p.drawText(r.adjusted(dpm, 0, -dpm, 0),
-                   Qt::AlignVCenter | (item.headerCell ? Qt::AlignLeft : Qt::AlignRight), item.text);
-        return;
-    }
-    switch (o.kind) {
-    case ObjectKind::Text:
-        if (o.fill.isValid())
-            p.fillRect(r, o.fill);
-        if (!item.text.isEmpty()) {
-            p.setFont(objectFont(o.font));
-            p.setPen(o.color);
-            p.drawText(r.adjusted(0.5 * dpm, 0.3 * dpm, -0.5 * dpm, -0.3 * dpm), textFlags(o), item.text);
+// Paints items one after another, keeping the fonts and metrics of the objects it has met and
+// changing the painter's font and pen only when they change: a long report repeats a few looks.
+class ItemPainter {
+public:
+    ItemPainter(QPainter& p, double dpm) : m_p(p), m_dpm(dpm) {}
+
+    void paint(const PlacedItem& item) {
+        const ReportObject& o = *item.object;
+        const double dpm = m_dpm;
+        const QRectF r(item.rect.x() * dpm, item.rect.y() * dpm, item.rect.width() * dpm,
+                       item.rect.height() * dpm);
+        if (item.cell) {
+            if (item.headerCell)
+                m_p.fillRect(r, QColor(0xee, 0xee, 0xee));
+            frame(r, FrameAll, o.frameWidth);
+            const Qt::Alignment a = Qt::AlignVCenter | (item.headerCell ? Qt::AlignLeft : Qt::AlignRight);
+            text(o, r.adjusted(dpm, 0, -dpm, 0), a, false, item.text, Qt::black);
+            return;
         }
-        paintFrame(p, r, o.frame, o.frameWidth * dpm);
-        break;
-    case ObjectKind::Line:
-        p.setPen(QPen(o.color, std::max(o.frameWidth, 0.1) * dpm));
-        p.drawLine(r.topLeft(), r.width() >= r.height() ? r.topRight() : r.bottomLeft());
-        break;
-    case ObjectKind::Picture: {
-        QPixmap px;
-        if (px.loadFromData(QByteArray::fromBase64(o.text.toLatin1())))
-            p.drawPixmap(r, px, QRectF(px.rect()));
-        paintFrame(p, r, o.frame, o.frameWidth * dpm);
-        break;
+        switch (o.kind) {
+        case ObjectKind::Text:
+            if (o.fill.isValid())
+                m_p.fillRect(r, o.fill);
+            if (!item.text.isEmpty())
+                text(o, r.adjusted(0.5 * dpm, 0.3 * dpm, -0.5 * dpm, -0.3 * dpm), o.align, o.wordWrap,
+                     item.text, o.color);
+            frame(r, o.frame, o.frameWidth);
+            break;
+        case ObjectKind::Line:
+            setPen(o.color, std::max(o.frameWidth, 0.1));
+            m_p.drawLine(r.topLeft(), r.width() >= r.height() ? r.topRight() : r.bottomLeft());
+            break;
+        case ObjectKind::Picture: {
+            QPixmap px;
+            if (px.loadFromData(QByteArray::fromBase64(o.text.toLatin1())))
+                m_p.drawPixmap(r, px, QRectF(px.rect()));
+            frame(r, o.frame, o.frameWidth);
+            break;
+        }
+        case ObjectKind::Chart:
+            if (item.chart) {
+                m_p.save();
+                paintChart(m_p, r, *item.chart, dpm);
+                m_p.restore();
+                m_penSet = false;
+                m_font = nullptr;
+            }
+            frame(r, o.frame, o.frameWidth);
+            break;
+        case ObjectKind::CrossTab:
+            break;
+        }
     }
-    case ObjectKind::Chart:
-        if (item.chart)
-            paintChart(p, r, *item.chart, dpm);
-        paintFrame(p, r, o.frame, o.frameWidth * dpm);
-        break;
-    case ObjectKind::CrossTab:
-        break;
+
+private:
+    struct Look {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, double> advances; // a long report prints the same dates and names often
+    };
+
+    Look& look(const FontSpec& spec) {
+        for (const auto& [s, l] : m_looks)
+            if (s == spec)
+                return *l;
+        QFont f = objectFont(spec);
+        m_looks.emplace_back(spec, std::make_unique<Look>(Look{f, QFontMetricsF(f, m_p.device()), {}}));
+        return *m_looks.back().second;
     }
-}
+
+    void setPen(const QColor& color, double widthMm) {
+        if (m_penSet && m_penColor == color && m_penWidth == widthMm)
+            return;
+        m_p.setPen(QPen(color, widthMm * m_dpm));
+        m_penSet = true;
+        m_penColor = color;
+        m_penWidth = widthMm;
+    }
+
+    void frame(const QRectF& r, int sides, double widthMm) {
+        if (sides == FrameNone)
+            return;
+        setPen(Qt::black, widthMm);
+        if (sides == FrameAll) {
+            m_p.setBrush(Qt::NoBrush);
+            m_p.drawRect(r);
+            return;
+        }
+        if (sides & FrameLeft)
+            m_p.drawLine(r.topLeft(), r.bottomLeft());
+        if (sides & FrameTop)
+            m_p.drawLine(r.topLeft(), r.topRight());
+        if (sides & FrameRight)
+            m_p.drawLine(r.topRight(), r.bottomRight());
+        if (sides & FrameBottom)
+            m_p.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+
+    // One line that fits goes straight to its baseline; anything else is laid out by Qt.
+    void text(const ReportObject& o, const QRectF& r, Qt::Alignment align, bool wrap, const QString& s,
+              const QColor& color) {
+        Look& l = look(o.font);
+        if (m_font != &l) {
+            m_p.setFont(l.font);
+            m_font = &l;
+        }
+        setPen(color, m_penWidth);
+        if (!s.contains(QLatin1Char('\n'))) {
+            auto known = l.advances.constFind(s);
+            if (known == l.advances.cend()) {
+                if (l.advances.size() > 20000)
+                    l.advances.clear();
+                known = l.advances.insert(s, l.metrics.horizontalAdvance(s));
+            }
+            const double width = known.value();
+            if (width <= r.width()) {
+                const double w = width;
+                double x = r.left();
+                if (align & Qt::AlignHCenter)
+                    x = r.left() + (r.width() - w) / 2;
+                else if (align & Qt::AlignRight)
+                    x = r.right() - w;
+                const double h = l.metrics.ascent() + l.metrics.descent();
+                double y = r.top();
+                if (align & Qt::AlignVCenter)
+                    y = r.top() + (r.height() - h) / 2;
+                else if (align & Qt::AlignBottom)
+                    y = r.bottom() - h;
+                m_p.drawText(QPointF(x, y + l.metrics.ascent()), s);
+                return;
+            }
+        }
+        m_p.drawText(r, int(align) | (wrap ? Qt::TextWordWrap : 0), s);
+    }
+
+    QPainter& m_p;
+    double m_dpm;
+    std::vector<std::pair<FontSpec, std::unique_ptr<Look>>> m_looks;
+    const Look* m_font = nullptr;
+    bool m_penSet = false;
+    QColor m_penColor;
+    double m_penWidth = 0.2;
+};
 
 } // namespace
 
 void paintPage(QPainter& painter, const PreparedReport& report, int index, double dotsPerMm) {
     if (index < 0 || index >= report.pageCount())
         return;
+    ItemPainter items(painter, dotsPerMm);
     for (const PlacedItem& item : report.pages[size_t(index)].items)
-        paintItem(painter, item, dotsPerMm);
+        items.paint(item);
 }
 
 bool renderPages(const PreparedReport& report, QPagedPaintDevice& device) {

@@ -93,11 +93,13 @@ PreparedQuery prepareQuery(const QString& text, const QueryValues& values) {
     PreparedQuery q;
     const QString filled = data::dialect::replaceMacros(text, [&values](const QString& name, QString& out) {
         if (name == QLatin1String("Oborot")) {
-            if (!isPlainName(values.user))
+            // The login name without the server's prefix ("SERVER\\name") names the table.
+            const QString user = values.user.section(QLatin1Char('\\'), -1);
+            if (!isPlainName(user))
                 throw ReportError(QStringLiteral("Имя пользователя «%1» не может быть именем рабочей таблицы "
                                                  "(допустимы буквы, цифры и знак _); отчет не построен")
                                       .arg(values.user));
-            out = QStringLiteral("Obt") + values.user;
+            out = QStringLiteral("Obt") + user;
             return true;
         }
         if (!dateNames.contains(name))

@@ -33,5 +33,6 @@ int upgradeVerb(const QStringList& args);
 int callVerb(const QStringList& args);
 int demoVerb(const QStringList& args);
 int copyVerb(const QStringList& args);
+int reportVerb(const QStringList& args);
 
 } // namespace admin

@@ -6,6 +6,8 @@
 #include "db/DbError.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -30,6 +32,8 @@ constexpr Verb verbs[] = {
      "скопировать весь регистр в пустую базу данных (встроенную или на сервере)", admin::copyVerb},
     {"demo", "БД --persons N [--seed S] [--date ДД.ММ.ГГГГ]",
      "заполнить регистр правдоподобными вымышленными данными", admin::demoVerb},
+    {"report", "БД ЗАПРОС.sql ФОРМА.frf [--from ДД.ММ.ГГГГ] [--to ДД.ММ.ГГГГ] --out ФАЙЛ",
+     "построить отчет за период; формат по расширению: .pdf .csv .html .rtf .xlsx .xls", admin::reportVerb},
 };
 
 QString usageLine(const Verb& v) {
@@ -49,7 +53,13 @@ void printUsage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // A report lays its text out in fonts: that verb needs the GUI library, without a display.
+    const bool drawing = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application(drawing ? new QGuiApplication(argc, argv)
+                                                          : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *application;
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         printUsage();
