@@ -28,7 +28,7 @@ ReportObject textObject(double x, double y, double w, double h, const QString& t
 }
 
 ReportObject cell(double x, double w, double h, const QString& text, bool header) {
-    ReportObject o = textObject(x, 0, w, h, text, header ? 8 : 9, header);
+    ReportObject o = textObject(x, 0, w, h, text, 8, header);
     o.frame = FrameAll;
     o.align = (header ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
     if (header)
@@ -46,12 +46,12 @@ struct Column {
 
 // The columns of the vaccination table, as the official card has them.
 constexpr Column columns[] = {
-    {21, "Дата", "[frDS.PRI_DATE]", "dd.MM.yyyy"},
-    {17, "Возраст", "[YEARSOLD(frDS.DATAR, frDS.PRI_DATE)]", ""},
-    {22, "Вид прививки", "[frDS.NAME]", ""},
-    {42, "Препарат", "[frDS.GRNAME]", ""},
-    {13, "Доза", "[frDS.DOZA]", ""},
-    {21, "Серия", "[frDS.SERIA]", ""},
+    {20, "Дата", "[frDS.PRI_DATE]", "dd.MM.yyyy"},
+    {14, "Возраст", "[YEARSOLD(frDS.DATAR, frDS.PRI_DATE)]", ""},
+    {33, "Вид прививки", "[frDS.NAME]", ""},
+    {38, "Препарат", "[frDS.GRNAME]", ""},
+    {11, "Доза", "[frDS.DOZA]", ""},
+    {20, "Серия", "[frDS.SERIA]", ""},
     {25, "Реакция общая", "[frDS.RO_NAME]", ""},
     {25, "Реакция местная", "[frDS.RM_NAME]", ""},
 };

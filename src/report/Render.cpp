@@ -24,7 +24,9 @@ void paintChart(QPainter& p, const QRectF& r, const ChartSeries& s, double dpm) 
     QFont f = objectFont(FontSpec{});
     f.setPointSizeF(7);
     p.setFont(f);
-    const double labelH = 8 * dpm;
+    // Narrow bars take their labels turned upright, so that long names stay readable.
+    const bool upright = !s.values.isEmpty() && (r.width() - 12 * dpm) / s.values.size() < 22 * dpm;
+    const double labelH = (upright ? 32 : 8) * dpm;
     const QRectF plot(r.left() + 10 * dpm, r.top() + pad, r.width() - 10 * dpm - pad,
                       r.height() - labelH - 2 * pad);
     p.setPen(QPen(Qt::black, 0.2 * dpm));
@@ -68,11 +70,21 @@ void paintChart(QPainter& p, const QRectF& r, const ChartSeries& s, double dpm) 
             p.fillRect(QRectF(x + slot * 0.15, plot.bottom() - h, slot * 0.7, h), QColor(0x3c, 0x7d, 0xc4));
         }
         p.setPen(Qt::black);
-        p.drawText(QRectF(x + slot * 0.15, plot.bottom() - h - 4 * dpm, slot * 0.7, 4 * dpm),
-                   Qt::AlignHCenter | Qt::AlignBottom,
-                   QString::number(s.values[i], 'g', 6).replace(QLatin1Char('.'), QLatin1Char(',')));
-        p.drawText(QRectF(x, plot.bottom() + dpm, slot, labelH),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, s.labels[i]);
+        const double v = s.values[i];
+        p.drawText(
+            QRectF(x, plot.bottom() - h - 4 * dpm, slot, 4 * dpm), Qt::AlignHCenter | Qt::AlignBottom,
+            QString::number(v, 'f', v == std::trunc(v) ? 0 : 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+        if (upright) {
+            p.save();
+            p.translate(x + slot / 2, plot.bottom() + dpm);
+            p.rotate(90);
+            p.drawText(QRectF(0, -slot / 2, labelH - dpm, slot), Qt::AlignLeft | Qt::AlignVCenter,
+                       s.labels[i]);
+            p.restore();
+        } else {
+            p.drawText(QRectF(x, plot.bottom() + dpm, slot, labelH),
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, s.labels[i]);
+        }
     }
     p.setBrush(Qt::NoBrush);
 }
