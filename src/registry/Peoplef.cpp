@@ -2,6 +2,7 @@
 #include "registry/Peoplef.h"
 
 #include "forms/GroupGrid.h"
+#include "forms/PrintCard.h"
 #include "registry/ColumnSetup.h"
 #include "registry/Dfiltr.h"
 #include "registry/GridExport.h"
@@ -179,7 +180,10 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
         [this] { personCommand(s(calendarCommand), false); }, QKeySequence(Qt::Key_F4));
     addCommand(
         s(printCardCommand), QStringLiteral("&2 - Печать карты"), file,
-        [this] { personCommand(s(printCardCommand), true); }, QKeySequence(Qt::Key_F5));
+        [this] { printPersonReport(report::cardFiles()); }, QKeySequence(Qt::Key_F5));
+    addCommand(
+        s(printCertificateCommand), QStringLiteral("Печать сертификата"), file,
+        [this] { printPersonReport(report::certificateFiles()); }, QKeySequence(Qt::CTRL | Qt::Key_F5));
     addCommand(s(columnsCommand), QStringLiteral("&3 - Настройка колонок"), view,
                [this] { showColumnSetup(); });
 
@@ -191,7 +195,8 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
                                                s(calendarCommand),
                                                {},
                                                s(deleteCardCommand)});
-    placeOnBar(s(forms::toolbars::File), {s(columnsCommand), s(printCardCommand)});
+    placeOnBar(s(forms::toolbars::File),
+               {s(columnsCommand), s(printCardCommand), s(printCertificateCommand)});
 
     updateCommands();
 }
@@ -312,6 +317,16 @@ void TfmPeople::personCommand(const QString& command, bool needsPerson) {
     const auto it = m_personWindows.constFind(command);
     if (it != m_personWindows.cend())
         guarded([this, it] { (*it)(dm(), ui(), this); });
+}
+
+void TfmPeople::printPersonReport(const report::PersonReportFiles& files) {
+    const data::Dataset& vk = dm().quVk();
+    const bool chosen = vk.isActive() && vk.currentRow() >= 0;
+    // The files are looked for beside the program, whatever folder a file dialog last opened.
+    forms::printPersonReport(dm().connection(), ui(), this, QCoreApplication::applicationDirPath(),
+                             chosen ? vk.value(QStringLiteral("ID")).toInt() : 0,
+                             chosen ? vk.value(QStringLiteral("FIO")).toString() : QString(),
+                             chosen ? vk.value(QStringLiteral("SEX")) : QVariant(), files);
 }
 
 void TfmPeople::filter() {

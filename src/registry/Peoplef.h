@@ -20,16 +20,21 @@
 class QCheckBox;
 class QLineEdit;
 
+namespace report {
+struct PersonReportFiles;
+}
+
 namespace registry {
 
 class TfmDfiltr;
 
 // The per-person commands whose windows live in other rooms; each is run with quPeople loaded.
-inline constexpr char vaccinationsCommand[] = "PrivBtn";   // "Прививки", F1
-inline constexpr char exemptionsCommand[] = "MedotvBtn";   // "Медотводы", F2
-inline constexpr char serologyCommand[] = "SerolBtn";      // "Серология", F3
-inline constexpr char calendarCommand[] = "CldBtn";        // "Нац. календарь", F4
-inline constexpr char printCardCommand[] = "PrintKardBtn"; // "&2 - Печать карты", F5
+inline constexpr char vaccinationsCommand[] = "PrivBtn";          // "Прививки", F1
+inline constexpr char exemptionsCommand[] = "MedotvBtn";          // "Медотводы", F2
+inline constexpr char serologyCommand[] = "SerolBtn";             // "Серология", F3
+inline constexpr char calendarCommand[] = "CldBtn";               // "Нац. календарь", F4
+inline constexpr char printCardCommand[] = "PrintKardBtn";        // "&2 - Печать карты", F5
+inline constexpr char printCertificateCommand[] = "PrintCertBtn"; // "Печать сертификата", Ctrl+F5
 inline constexpr char importCommand[] = "ImportBtn";   // "&1 - Импорт из БД ФОМС", Ctrl+Insert
 inline constexpr char deleteCardCommand[] = "DelKard"; // "Удалить карту", Ctrl+Delete
 inline constexpr char columnsCommand[] = "ColumnsBtn"; // "&3 - Настройка колонок"
@@ -70,6 +75,8 @@ private:
     void deleteCard();
     void filter();
     void personCommand(const QString& command, bool needsPerson);
+    // The selected person's card or certificate (of nobody, identifier 0, when the list is empty).
+    void printPersonReport(const report::PersonReportFiles& files);
     void setColumnShown(const QString& field, bool shown);
 
     QLineEdit* m_search;

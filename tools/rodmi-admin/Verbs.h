@@ -39,5 +39,6 @@ int restoreVerb(const QStringList& args);
 int checkVerb(const QStringList& args);
 int importRegisterVerb(const QStringList& args);
 int attachVerb(const QStringList& args);
+int reportVerb(const QStringList& args);
 
 } // namespace admin

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
+#include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -49,6 +51,8 @@ constexpr Verb verbs[] = {
     {"import-register", "БД ФАЙЛ.dbf",
      "заменить реестр населения ФОМС записями файла DBF; ход загрузки на stderr, итог в CSV",
      admin::importRegisterVerb},
+    {"report", "БД ЗАПРОС.sql ФОРМА.frf [--from ДД.ММ.ГГГГ] [--to ДД.ММ.ГГГГ] --out ФАЙЛ",
+     "построить отчет за период; формат по расширению: .pdf .csv .html .rtf .xlsx .xls", admin::reportVerb},
 };
 
 QString usageLine(const Verb& v) {
@@ -68,7 +72,13 @@ void printUsage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // A report lays its text out in fonts: that verb needs the GUI library, without a display.
+    const bool drawing = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application(drawing ? new QGuiApplication(argc, argv)
+                                                          : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *application;
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         printUsage();

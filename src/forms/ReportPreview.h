@@ -1,0 +1,59 @@
+// The preview of a laid-out report ("Предварительный просмотр"): one page at a time, zoom, page
+// moves, find, print, and save as PDF or export to RTF, CSV (";"), HTML, XLSX and Excel 4.0. Any
+// window room shows its prepared report here (the patient list its card, the catalogue its
+// reports).
+#pragma once
+
+#include "report/Prepared.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+
+namespace forms {
+
+class Ui;
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    ReportPreview(report::PreparedReport report, const QString& title, Ui& ui, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    const report::PreparedReport& report() const { return m_report; }
+    int pageCount() const { return m_report.pageCount(); }
+    int currentPage() const { return m_page; } // 0-based
+    void setPage(int page);
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    void zoomIn();
+    void zoomOut();
+    void fitWidth();
+    // Finds the text after the last match (from the first page at first, any letter case) and
+    // shows its page; false, with a message, when it is not there.
+    bool find(const QString& text);
+    // Asks for a file and writes the report there in the format its filter names; false when
+    // cancelled or failed (the failure shown).
+    bool save();
+    void print();
+
+private:
+    class PageView;
+    void showPage();
+
+    report::PreparedReport m_report;
+    QString m_title;
+    Ui& m_ui;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    int m_foundPage = -1;
+    int m_foundItem = -1;
+    PageView* m_view;
+    QScrollArea* m_scroll;
+    QLabel* m_pageLabel;
+    QLineEdit* m_findEdit;
+};
+
+} // namespace forms

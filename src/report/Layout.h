@@ -1,0 +1,36 @@
+// Lays a form out over its data into pages, in two passes: the bands are placed, stretched with
+// their texts and moved whole to the next page where they do not fit; then the texts that show
+// the number of pages are filled in.
+#pragma once
+
+#include "report/DataTable.h"
+#include "report/Form.h"
+#include "report/Prepared.h"
+
+#include <QFont>
+#include <QMap>
+#include <QVariantMap>
+
+namespace report {
+
+struct ReportInputs {
+    // Tables by name (frDS and the form's own datasets); the tables outlive the build.
+    QMap<QString, const DataTable*> tables;
+    // Named values ("Начало", "Фамилия", ...), looked up in any letter case.
+    QVariantMap variables;
+
+    void addTable(const QString& name, const DataTable& table) { tables.insert(name.toUpper(), &table); }
+    void setVariable(const QString& name, const QVariant& value) { variables.insert(name.toUpper(), value); }
+};
+
+// Throws ReportError when an expression of the form is wrong or names what is not there.
+PreparedReport buildReport(const Form& form, const ReportInputs& inputs);
+
+// The font an object is drawn with.
+QFont objectFont(const FontSpec& spec);
+// The height, in mm, that a text takes in a box `widthMm` wide.
+double textHeightMm(const FontSpec& font, double widthMm, const QString& text, bool wrap);
+// Qt's text flags for an object's alignment and wrapping.
+int textFlags(const ReportObject& object);
+
+} // namespace report
