@@ -66,37 +66,44 @@ void showCandidatesFor(data::TdmS& m, const QVariant& infId) {
     candidates.open();
 }
 
-int linkProcedures(data::TdmS& m, const QList<int>& selected) {
-    data::Dataset& links = m.taVacpr();
-    if (!links.isActive())
-        return -1;
-    const QVariant vaccine = links.param(f("CODE"));
+QList<int> proceduresOf(data::TdmS& m, const QList<int>& selected) {
     data::Dataset& sinf = m.taSinf();
     data::Dataset& candidates = m.quIdNext();
-    int made = 0;
-    auto link = [&](const QVariant& procedure) {
-        if (links.find({f("ID_VACCIN"), f("PRIV_ID")}, {vaccine, procedure}) >= 0)
-            return;
-        links.append();
-        links.setValue(f("ID_VACCIN"), vaccine);
-        links.setValue(f("PRIV_ID"), procedure);
-        links.post();
-        ++made;
+    QList<int> out;
+    auto add = [&out](const QVariant& procedure) {
+        if (isNode(procedure) && !out.contains(procedure.toInt()))
+            out.append(procedure.toInt());
     };
     for (int id : selected) {
         const int row = sinf.find({f("INF_ID")}, {id});
         if (row < 0 || !isNode(id))
             continue;
+        // Focusing the node reads its candidates, which are its nosology's procedures.
         showCandidatesFor(m, id);
-        if (isNosology(sinf.valueAt(row, sinf.fieldIndex(f("PARENT"))))) {
-            for (int r = 0; r < candidates.recordCount(); ++r) {
-                const QVariant procedure = candidates.valueAt(r, candidates.fieldIndex(f("INF_ID")));
-                if (isNode(procedure))
-                    link(procedure);
-            }
-        } else {
-            link(id);
+        if (!isNosology(sinf.valueAt(row, sinf.fieldIndex(f("PARENT"))))) {
+            add(id);
+            continue;
         }
+        for (int r = 0; r < candidates.recordCount(); ++r)
+            add(candidates.valueAt(r, candidates.fieldIndex(f("INF_ID"))));
+    }
+    return out;
+}
+
+int linkProcedures(data::TdmS& m, const QList<int>& selected) {
+    data::Dataset& links = m.taVacpr();
+    if (!links.isActive())
+        return -1;
+    const QVariant vaccine = links.param(f("CODE"));
+    int made = 0;
+    for (int procedure : proceduresOf(m, selected)) {
+        if (links.find({f("ID_VACCIN"), f("PRIV_ID")}, {vaccine, procedure}) >= 0)
+            continue;
+        links.append();
+        links.setValue(f("ID_VACCIN"), vaccine);
+        links.setValue(f("PRIV_ID"), procedure);
+        links.post();
+        ++made;
     }
     links.reopen();
     return made;

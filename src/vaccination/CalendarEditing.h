@@ -26,6 +26,8 @@ bool addProcedure(data::TdmS& m, const QVariant& focused);
 // placeholder.
 void showCandidatesFor(data::TdmS& m, const QVariant& infId);
 
+// The procedures the selected nodes stand for, in the order the nodes were selected, each once.
+QList<int> proceduresOf(data::TdmS& m, const QList<int>& selected);
 // "Выбор процедур": links every procedure of the nodes, taken in the order they were selected,
 // to the vaccine type whose links taVacpr holds; a nosology stands for all its procedures. A
 // procedure already linked is not linked again. Returns how many links were made, or -1 when the

@@ -141,14 +141,21 @@ void VaccinationEntry::vaccineChosen(const QVariant& vaccine) {
     m_dm.taPr().setValue(f("DOZA"), vv.value(f("DOZA")));
 }
 
+Plan VaccinationEntry::plan() const {
+    return planOf(m_dm.taPr());
+}
+
 void VaccinationEntry::saveAndStartNext() {
-    data::Dataset& pr = m_dm.taPr();
-    const Plan plan = planOf(pr);
-    pr.post();
-    pr.append();
+    const Plan planned = plan();
+    m_dm.taPr().post();
+    startNext(planned);
+}
+
+void VaccinationEntry::startNext(const Plan& planned) {
+    m_dm.taPr().append();
     m_bound = ResultList::None;
     m_enabled = false;
-    carry(plan);
+    carry(planned);
 }
 
 void VaccinationEntry::finish(bool confirmed) {

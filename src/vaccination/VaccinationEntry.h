@@ -42,6 +42,10 @@ public:
     // "Следующая прививка": saves the record and starts the one it planned. A refused save throws
     // and leaves the record as typed; nothing after it runs.
     void saveAndStartNext();
+    // The same in two halves, for an editor that saves by itself: the plan of the record in hand
+    // (taken before the save), and the next record started from it after the save.
+    Plan plan() const;
+    void startNext(const Plan& planned);
     // Closing: posts when confirmed (a refused post throws and keeps the record), cancels
     // otherwise; then the lists are closed.
     void finish(bool confirmed);

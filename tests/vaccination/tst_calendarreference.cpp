@@ -184,6 +184,12 @@ private slots:
         QCOMPARE(f.count(linked, {{u("v"), vaccine}}), procedures);
         QCOMPARE(links.recordCount(), procedures);
         QCOMPARE(cal::linkProcedures(*f.m, {HepatitisB}), 0);
+        // The nodes stand for their procedures in the order they were selected, each once.
+        const QList<int> order = cal::proceduresOf(*f.m, {HepB3, HepatitisB, HepB2});
+        QCOMPARE(order.size(), procedures);
+        QCOMPARE(order.first(), HepB3);
+        QCOMPARE(QSet<int>(order.begin(), order.end()).size(), procedures);
+        QCOMPARE(cal::proceduresOf(*f.m, {HepB2, HepB1}), (QList<int>{HepB2, HepB1}));
         QCOMPARE(f.count(linked, {{u("v"), vaccine}}), procedures);
     }
 };
