@@ -2,7 +2,6 @@
 
 #include "app/DateCombo.h"
 #include "data/RunValues.h"
-#include "db/DbError.h"
 #include "forms/Ui.h"
 
 #include <QAction>
@@ -19,29 +18,6 @@ namespace app {
 
 namespace {
 
-struct IconOf {
-    const char* name;
-    QStyle::StandardPixmap icon;
-};
-
-// Tool bar buttons show icons; the menus show the captions.
-const IconOf icons[] = {
-    {"PeopleBtn", QStyle::SP_FileDialogDetailedView},
-    {"KartinpBtn", QStyle::SP_FileDialogContentsView},
-    {"Sprav1Btn", QStyle::SP_DirIcon},
-    {"Sprav2Btn", QStyle::SP_DirOpenIcon},
-    {"OrgBtn", QStyle::SP_ComputerIcon},
-    {"SinfBtn", QStyle::SP_DialogApplyButton},
-    {"DrugBtn", QStyle::SP_DriveFDIcon},
-    {"RepBtn", QStyle::SP_FileIcon},
-    {"PeriodBtn", QStyle::SP_FileDialogInfoView},
-    {"ImportBtn", QStyle::SP_ArrowDown},
-    {"ExportBtn", QStyle::SP_ArrowUp},
-    {"PodklBtn", QStyle::SP_DriveHDIcon},
-    {"SetupBtn", QStyle::SP_DesktopIcon},
-    {"ExitBtn", QStyle::SP_DialogCloseButton},
-};
-
 QString u(const char* s) {
     return QString::fromUtf8(s);
 }
@@ -50,20 +26,26 @@ QString u(const char* s) {
 
 const QList<CommandSpec>& TfmMain::commands() {
     static const QList<CommandSpec> list = {
-        {"PeopleBtn", "&1 - Ведение карт", "1 - Ведение карт", "Документы"},
-        {"KartinpBtn", "&2 - Режим ввода учетных карт", "2 - Режим ввода учетных карт", "Документы"},
-        {"Sprav1Btn", "&1 - Общие справочники", "1 - Общие справочники", "Справочники"},
-        {"Sprav2Btn", "&2 - Справочники (планирование)", "2 - Справочники (планирование)", "Справочники"},
-        {"OrgBtn", "&3 - Организации/Учреждения", "3 - Организации/Учреждения", "Справочники"},
-        {"SinfBtn", "&1 - Прививки", "1 - Прививки", "Иммунизация"},
-        {"DrugBtn", "&2 - Медикаменты", "2 - Медикаменты", "Иммунизация"},
-        {"RepBtn", "Генератор отчетов", "Генератор отчетов", "Отчеты"},
-        {"PeriodBtn", "&1 - Отчетный период", "Выбор отчетного периода", "Настройки"},
-        {"SetupBtn", "&2 - Владелец программы", "2 - Владелец программы", "Настройки"},
-        {"ImportBtn", "&1 - Импорт", "1 - Импорт", "Отчеты"},
-        {"ExportBtn", "&2 - Экспорт", "2 - Экспорт", "Отчеты"},
-        {"PodklBtn", "&3 - Подключение базы", "3 - Подключение базы", "Настройки"},
-        {"ExitBtn", "Выход", "Выход из программы", "Меню"},
+        {"PeopleBtn", "&1 - Ведение карт", "1 - Ведение карт", "Документы",
+         QStyle::SP_FileDialogDetailedView},
+        {"KartinpBtn", "&2 - Режим ввода учетных карт", "2 - Режим ввода учетных карт", "Документы",
+         QStyle::SP_FileDialogContentsView},
+        {"Sprav1Btn", "&1 - Общие справочники", "1 - Общие справочники", "Справочники", QStyle::SP_DirIcon},
+        {"Sprav2Btn", "&2 - Справочники (планирование)", "2 - Справочники (планирование)", "Справочники",
+         QStyle::SP_DirOpenIcon},
+        {"OrgBtn", "&3 - Организации/Учреждения", "3 - Организации/Учреждения", "Справочники",
+         QStyle::SP_ComputerIcon},
+        {"SinfBtn", "&1 - Прививки", "1 - Прививки", "Иммунизация", QStyle::SP_DialogApplyButton},
+        {"DrugBtn", "&2 - Медикаменты", "2 - Медикаменты", "Иммунизация", QStyle::SP_DriveFDIcon},
+        {"RepBtn", "Генератор отчетов", "Генератор отчетов", "Отчеты", QStyle::SP_FileIcon},
+        {"PeriodBtn", "&1 - Отчетный период", "Выбор отчетного периода", "Настройки",
+         QStyle::SP_FileDialogInfoView},
+        {"SetupBtn", "&2 - Владелец программы", "2 - Владелец программы", "Настройки",
+         QStyle::SP_DesktopIcon},
+        {"ImportBtn", "&1 - Импорт", "1 - Импорт", "Отчеты", QStyle::SP_ArrowDown},
+        {"ExportBtn", "&2 - Экспорт", "2 - Экспорт", "Отчеты", QStyle::SP_ArrowUp},
+        {"PodklBtn", "&3 - Подключение базы", "3 - Подключение базы", "Настройки", QStyle::SP_DriveHDIcon},
+        {"ExitBtn", "Выход", "Выход из программы", "Меню", QStyle::SP_DialogCloseButton},
     };
     return list;
 }
@@ -122,19 +104,13 @@ TfmMain::TfmMain(forms::Ui& ui, data::RunValues& run, const QDate& today, QWidge
 }
 
 void TfmMain::build() {
+    m_table = new forms::CommandTable(*this, m_ui);
     for (const CommandSpec& c : commands()) {
-        auto* a = new QAction(u(c.text), this);
-        a->setObjectName(QLatin1String(c.name));
-        a->setToolTip(u(c.hint));
-        a->setStatusTip(u(c.hint));
+        QAction* a = m_table->add(
+            {.id = QLatin1String(c.name), .caption = u(c.text), .icon = c.icon, .hint = u(c.hint)});
         a->setProperty("category", u(c.category));
-        for (const IconOf& i : icons)
-            if (qstrcmp(i.name, c.name) == 0)
-                a->setIcon(style()->standardIcon(i.icon));
-        const QString name = a->objectName();
-        connect(a, &QAction::triggered, this, [this, name] { run(name); });
-        m_commands.insert(name, a);
     }
+    m_table->setHandler(mainCommands::Exit, [this] { close(); });
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
@@ -146,26 +122,28 @@ void TfmMain::build() {
         menu->menuAction()->setObjectName(QLatin1String(m.name) + QLatin1String("Item"));
         menu->menuAction()->setToolTip(u(m.hint));
         menu->menuAction()->setStatusTip(u(m.hint));
-        for (const char* c : m.commands) {
-            if (c)
-                menu->addAction(m_commands.value(QLatin1String(c)));
-            else
-                menu->addSeparator();
-        }
+    }
+    m_table->setMenuProvider([this](const QString& name) { return menuBar()->findChild<QMenu*>(name); });
+    for (const MenuSpec& m : menus()) {
+        QStringList ids;
+        for (const char* c : m.commands)
+            ids << (c ? QLatin1String(c) : QString());
+        m_table->place(QLatin1String(m.name), ids);
     }
 
     for (const ToolBarSpec& t : toolBars()) {
         QToolBar* tb = addToolBar(u(t.title));
         tb->setObjectName(QLatin1String(t.name));
         tb->setAccessibleName(u(t.title));
-        for (const char* c : t.commands) {
-            if (c)
-                tb->addAction(m_commands.value(QLatin1String(c)));
-            else
-                tb->addSeparator();
-        }
         if (t.commands.size() == 0)
             tb->hide();
+    }
+    m_table->setToolBarProvider([this](const QString& name) { return findChild<QToolBar*>(name); });
+    for (const ToolBarSpec& t : toolBars()) {
+        QStringList ids;
+        for (const char* c : t.commands)
+            ids << (c ? QLatin1String(c) : QString());
+        m_table->placeOnBar(QLatin1String(t.name), ids);
     }
 
     QStatusBar* status = statusBar();
@@ -188,25 +166,10 @@ void TfmMain::build() {
     status->addPermanentWidget(m_dateCombo);
 }
 
-void TfmMain::setHandler(const QString& name, std::function<void()> handler) {
-    m_handlers.insert(name, std::move(handler));
-}
-
-void TfmMain::run(const QString& name) {
-    if (name == QLatin1String("ExitBtn")) {
-        close();
-        return;
-    }
-    const auto h = m_handlers.constFind(name);
-    if (h == m_handlers.constEnd() || !*h)
-        return;
-    try {
-        (*h)();
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    } catch (const std::exception& e) {
-        m_ui.error(QString::fromUtf8(e.what()));
-    }
+void TfmMain::setHandler(QAnyStringView name, std::function<void()> handler) {
+    // Exit always closes the window.
+    if (name.toString() != QLatin1String(mainCommands::Exit))
+        m_table->setHandler(name, std::move(handler));
 }
 
 } // namespace app

@@ -2,8 +2,9 @@
 // every other window is opened. It holds no data of its own.
 #pragma once
 
+#include "forms/CommandTable.h"
+
 #include <QDate>
-#include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <vector>
@@ -23,13 +24,34 @@ namespace app {
 
 class DateCombo;
 
-// One command of the catalogue: its object name, caption (with the "&N - " mnemonic), hint and
-// category. The catalogue is data so that the window and its tests read the same table.
+// The ids of the main window's commands, by which the program sets their handlers and tests run
+// them.
+namespace mainCommands {
+inline constexpr char People[] = "PeopleBtn";
+inline constexpr char CardInput[] = "KartinpBtn";
+inline constexpr char Reference1[] = "Sprav1Btn";
+inline constexpr char Reference2[] = "Sprav2Btn";
+inline constexpr char Organizations[] = "OrgBtn";
+inline constexpr char Vaccinations[] = "SinfBtn";
+inline constexpr char Drugs[] = "DrugBtn";
+inline constexpr char Reports[] = "RepBtn";
+inline constexpr char Period[] = "PeriodBtn";
+inline constexpr char Owner[] = "SetupBtn";
+inline constexpr char Import[] = "ImportBtn";
+inline constexpr char Export[] = "ExportBtn";
+inline constexpr char Connect[] = "PodklBtn";
+inline constexpr char Exit[] = "ExitBtn";
+} // namespace mainCommands
+
+// One command of the catalogue: its object name, caption (with the "&N - " mnemonic), hint,
+// category and tool-bar icon. The catalogue is data so that the window and its tests read the
+// same table; the window's command table is made from it.
 struct CommandSpec {
     const char* name;
     const char* text;
     const char* hint;
     const char* category;
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
 };
 
 // A menu of the menu bar: object name, caption, hint, and its commands in order (nullptr stands
@@ -60,20 +82,21 @@ public:
     static const QList<ToolBarSpec>& toolBars();
     static QStringList categories();
 
-    QAction* command(const QString& name) const { return m_commands.value(name); }
+    QAction* command(QAnyStringView name) const { return m_table->action(name); }
+    forms::CommandTable& commandTable() const { return *m_table; }
+    // Runs a command as its menu entry does.
+    bool run(QAnyStringView name) { return m_table->run(name); }
     DateCombo* dateCombo() const { return m_dateCombo; }
 
     // What a command does; a command without a handler does nothing. Errors thrown by the
     // handler are shown through the Ui and end the command.
-    void setHandler(const QString& name, std::function<void()> handler);
+    void setHandler(QAnyStringView name, std::function<void()> handler);
 
 private:
     void build();
-    void run(const QString& name);
 
     forms::Ui& m_ui;
-    QHash<QString, QAction*> m_commands;
-    QHash<QString, std::function<void()>> m_handlers;
+    forms::CommandTable* m_table = nullptr;
     DateCombo* m_dateCombo = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "forms/DatasetModel.h"
 #include "forms/FieldText.h"
+#include "forms/Ui.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -15,7 +16,7 @@ namespace forms {
 
 ChooserDialog::ChooserDialog(data::Dataset& dataset, const QString& title, const GridColumns& columns,
                              const QString& searchField, QWidget* parent)
-    : QDialog(parent), m_ds(dataset) {
+    : QDialog(parent), m_ds(dataset), m_startRow(dataset.isActive() ? dataset.currentRow() : -1) {
     setObjectName(QStringLiteral("ChooserDialog"));
     setWindowTitle(title);
     resize(520, 420);
@@ -58,6 +59,47 @@ ChooserDialog::ChooserDialog(data::Dataset& dataset, const QString& title, const
     connect(&m_ds, &data::Dataset::currentRowChanged, this, &ChooserDialog::syncFromDataset);
     syncFromDataset();
     m_search->setFocus();
+}
+
+namespace {
+data::Dataset& openedLookup(const Lookup& lookup) {
+    if (!lookup.dataset)
+        throw std::logic_error("a chooser without a lookup dataset");
+    lookup.open();
+    return *lookup.dataset;
+}
+} // namespace
+
+ChooserDialog::ChooserDialog(const Lookup& lookup, const QVariant& current, QWidget* parent)
+    : ChooserDialog(openedLookup(lookup), lookup.title, lookup.listColumns(), lookup.searchedField(),
+                    parent) {
+    const int row = lookup.rowOf(current);
+    if (row >= 0 && !m_ds.isEditing())
+        m_ds.setCurrentRow(row);
+    syncFromDataset();
+}
+
+std::optional<QVariant> ChooserDialog::choose(Ui& ui, const Lookup& lookup, const QVariant& current,
+                                              const QString& typed, QWidget* parent) {
+    ChooserDialog dialog(lookup, current, parent);
+    if (!typed.isEmpty()) {
+        dialog.searchBox()->setText(typed);
+        dialog.search(typed);
+    }
+    if (ui.exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const QVariant key = dialog.chosen(lookup.keyField);
+    if (!key.isValid())
+        return std::nullopt;
+    return key;
+}
+
+void ChooserDialog::done(int result) {
+    // Closed without a choice, the list stands where it stood.
+    if (result != QDialog::Accepted && m_ds.isActive() && !m_ds.isEditing() && m_startRow >= 0 &&
+        m_startRow < m_ds.recordCount())
+        m_ds.setCurrentRow(m_startRow);
+    QDialog::done(result);
 }
 
 void ChooserDialog::syncFromDataset() {

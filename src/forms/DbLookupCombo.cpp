@@ -59,6 +59,13 @@ void DbLookupCombo::setLookup(data::Dataset& lookup, const QString& keyField, co
     refresh();
 }
 
+void DbLookupCombo::setLookup(const Lookup& lookup) {
+    if (!lookup.dataset)
+        return;
+    lookup.open();
+    setLookup(*lookup.dataset, lookup.keyField, lookup.columns, lookup.displayField);
+}
+
 QString DbLookupCombo::displayOf(const QVariant& key) const {
     if (!m_lookup || !m_lookup->isActive() || key.isNull() || !key.isValid())
         return {};

@@ -6,6 +6,7 @@
 
 #include "forms/FieldLink.h"
 #include "forms/GridColumn.h"
+#include "forms/Lookup.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -25,6 +26,8 @@ public:
     // unless `displayField` names another).
     void setLookup(data::Dataset& lookup, const QString& keyField, const GridColumns& columns,
                    const QString& displayField = {});
+    // The same from a lookup description (opened when closed).
+    void setLookup(const Lookup& lookup);
     void setClearable(bool clearable) { m_clearable = clearable; }
     bool clearable() const { return m_clearable; }
     FieldLink& link() { return *m_link; }

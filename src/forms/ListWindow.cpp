@@ -1,6 +1,7 @@
 #include "forms/ListWindow.h"
 
 #include "db/DbError.h"
+#include "forms/DatasetModel.h"
 #include "forms/FilterDialog.h"
 #include "forms/GroupGrid.h"
 #include "forms/IncSearchDialog.h"
@@ -26,14 +27,6 @@ namespace {
 
 QString plain(const char* text) {
     return QString::fromUtf8(text);
-}
-
-// A key as the window's key table holds it: Enter of the keypad is Enter, the keypad flag dropped.
-int keyCode(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Enter)
-        key = Qt::Key_Return;
-    modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    return QKeyCombination(modifiers, Qt::Key(key)).toCombined();
 }
 
 } // namespace
@@ -65,8 +58,11 @@ ListWindow::ListWindow(data::TdmS& dm, Ui& ui, QWidget* parent) : QDialog(parent
         if (!m_doubleClick.isEmpty())
             run(m_doubleClick);
     });
+    m_table = new CommandTable(*this, ui);
+    m_table->setMenuProvider([this](const QString& title) { return menu(title); });
+    m_table->setToolBarProvider([this](const QString& title) { return toolBar(title); });
+    m_table->setAfterRun([this] { updateCommands(); });
     createStandardCommands();
-    setCommandIcons();
     // The window sees its keys before its controls do.
     qApp->installEventFilter(this);
 }
@@ -80,79 +76,59 @@ QString ListWindow::printTitle() const {
 }
 
 void ListWindow::setListDataset(data::Dataset& dataset, const GridColumns& columns) {
+    m_grid->setDataset(dataset, columns);
+    followDataset(dataset);
+}
+
+void ListWindow::setDatasetOnly(data::Dataset& dataset) {
+    followDataset(dataset);
+}
+
+void ListWindow::replaceGrid(QWidget* view) {
+    m_grid->hide();
+    m_layout->insertWidget(m_layout->indexOf(m_grid), view, 1);
+}
+
+void ListWindow::followDataset(data::Dataset& dataset) {
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = &dataset;
-    m_grid->setDataset(dataset, columns);
     connect(m_ds, &data::Dataset::stateChanged, this, &ListWindow::updateCommands);
     connect(m_ds, &data::Dataset::currentRowChanged, this, &ListWindow::updateCommands);
     connect(m_ds, &data::Dataset::reread, this, &ListWindow::updateCommands);
     updateCommands();
 }
 
-QAction* ListWindow::command(const QString& name) const {
-    return m_commands.value(name, nullptr);
+QAction* ListWindow::command(QAnyStringView name) const {
+    return m_table->action(name);
 }
 
-QAction* ListWindow::makeCommand(const QString& name, const QString& caption,
-                                 std::function<void()> baseAction, const QKeySequence& shown) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (!shown.isEmpty()) {
-        // The key is shown in the menu; the window's key table runs it, so that the exact
-        // modifiers decide (Enter and Ctrl+Enter are different commands).
-        a->setShortcut(shown);
-        a->setShortcutContext(Qt::WidgetShortcut);
-    }
-    connect(a, &QAction::triggered, this, [this, name] { trigger(name); });
-    m_commands.insert(name, a);
-    m_baseActions.insert(name, std::move(baseAction));
+QAction* ListWindow::addCommand(const CommandRow& row) {
+    CommandRow base = row;
+    base.handler = {};
+    QAction* a = m_table->add(base);
+    m_table->setHandler(row.id, row.handler);
+    updateCommands();
     return a;
 }
 
 QAction* ListWindow::addCommand(const QString& name, const QString& caption, const QString& menuTitle,
-                                std::function<void()> run, const QKeySequence& shown) {
-    QAction* a = command(name);
-    if (!a)
-        a = makeCommand(name, caption, {}, shown);
-    else
-        a->setText(caption);
-    m_handlers.insert(name, std::move(run));
-    if (!menuTitle.isEmpty())
-        menu(menuTitle)->addAction(a);
-    return a;
+                                std::function<void()> run, const QKeySequence& key) {
+    CommandRow row{name, caption};
+    row.menu.title = menuTitle;
+    row.handler = std::move(run);
+    if (!key.isEmpty())
+        row.key = key[0];
+    return addCommand(row);
 }
 
-void ListWindow::setHandler(const QString& name, std::function<void()> run) {
-    if (run)
-        m_handlers.insert(name, std::move(run));
-    else
-        m_handlers.remove(name);
+void ListWindow::setHandler(QAnyStringView name, std::function<void()> run) {
+    m_table->setHandler(name, std::move(run));
     updateCommands();
 }
 
-void ListWindow::trigger(const QString& name) {
-    // While a command runs (its own modal dialogs open), the window's keys start nothing else;
-    // a handler may still run another command itself.
-    ++m_running;
-    const auto handler = m_handlers.value(name);
-    const auto base = m_baseActions.value(name);
-    guarded([&] {
-        if (handler)
-            handler();
-        else if (base)
-            base();
-    });
-    --m_running;
-    updateCommands();
-}
-
-bool ListWindow::run(const QString& name) {
-    QAction* a = command(name);
-    if (!a || !a->isEnabled())
-        return false;
-    trigger(name);
-    return true;
+bool ListWindow::run(QAnyStringView name) {
+    return m_table->run(name);
 }
 
 QMenu* ListWindow::menu(const QString& title) {
@@ -178,20 +154,11 @@ QToolBar* ListWindow::toolBar(const QString& title) {
 }
 
 void ListWindow::place(const QString& menuTitle, const QStringList& names) {
-    QMenu* m = menu(menuTitle);
-    for (const QString& n : names)
-        if (QAction* a = command(n))
-            m->addAction(a);
+    m_table->place(menuTitle, names);
 }
 
 void ListWindow::placeOnBar(const QString& barTitle, const QStringList& names) {
-    QToolBar* b = toolBar(barTitle);
-    for (const QString& n : names) {
-        if (n.isEmpty())
-            b->addSeparator();
-        else if (QAction* a = command(n))
-            b->addAction(a);
-    }
+    m_table->placeOnBar(barTitle, names);
 }
 
 void ListWindow::placeNavigationAndEditing() {
@@ -229,17 +196,17 @@ void ListWindow::placeGroupingListCommands() {
 }
 
 void ListWindow::bindKey(int key, Qt::KeyboardModifiers modifiers, const QString& commandName) {
-    m_keys.insert(keyCode(key, modifiers), commandName);
+    m_table->addKey(commandName, QKeyCombination(modifiers, Qt::Key(key)));
 }
 
 void ListWindow::unbindKey(int key, Qt::KeyboardModifiers modifiers) {
-    m_keys.remove(keyCode(key, modifiers));
+    m_table->removeKey(QKeyCombination(modifiers, Qt::Key(key)));
 }
 
 QAction* ListWindow::addChooseCommand(const QString& caption, std::function<void()> write) {
-    QAction* a = command(QString::fromLatin1(commands::Choose));
+    QAction* a = command(commands::Choose);
     if (!a) {
-        a = makeCommand(QString::fromLatin1(commands::Choose), caption, {});
+        a = m_table->add({QString::fromLatin1(commands::Choose), caption});
         QMenu* file = menu(plain(menus::File));
         file->insertAction(file->actions().isEmpty() ? nullptr : file->actions().first(), a);
         QToolBar* bar = toolBar(plain(toolbars::File));
@@ -247,12 +214,13 @@ QAction* ListWindow::addChooseCommand(const QString& caption, std::function<void
     }
     a->setText(caption);
     m_choose = std::move(write);
-    m_baseActions.insert(QString::fromLatin1(commands::Choose), [this] {
-        if (!m_ds || !m_ds->isActive() || m_ds->currentRow() < 0 || !m_choose)
-            return;
-        m_choose();
-        accept();
-    });
+    m_table->add(
+        {QString::fromLatin1(commands::Choose), caption, QStyle::SP_DialogOkButton, {}, {}, {}, [this] {
+             if (!m_ds || !m_ds->isActive() || m_ds->currentRow() < 0 || !m_choose)
+                 return;
+             m_choose();
+             accept();
+         }});
     updateCommands();
     return a;
 }
@@ -265,20 +233,33 @@ void ListWindow::enableChoose(bool enabled) {
 int ListWindow::showRecordDialog(const QString& caption, RecordDialog::Mode mode) {
     if (!m_ds)
         return QDialog::Rejected;
-    RecordFields fields = m_fields;
-    if (fields.isEmpty()) {
-        // No field list: the record shows the grid's visible columns.
-        for (const GridColumn& c : m_grid->datasetModel()->columns())
-            if (c.visible)
-                fields.append(RecordField{c.field, 20, c.caption, false, {}});
-    }
-    RecordDialog dialog(*m_ds, fields, m_ui, mode, this);
-    dialog.setWindowTitle(caption);
     m_lastRecordCaption = caption;
-    const int result = m_ui.exec(dialog);
+    int result = QDialog::Rejected;
+    if (m_recordEditor) {
+        result = m_recordEditor(caption, mode);
+    } else {
+        RecordDialog dialog(*m_ds, recordDialogFields(), m_ui, mode, this);
+        dialog.setWindowTitle(caption);
+        result = m_ui.exec(dialog);
+    }
     if (mode == RecordDialog::Mode::Edit && m_ds->isEditing() && result != QDialog::Accepted)
         m_ds->cancel();
     return result;
+}
+
+RecordFields ListWindow::recordDialogFields() const {
+    if (!m_fields.isEmpty())
+        return m_fields;
+    // No field list: the record shows the view's visible columns.
+    RecordFields fields;
+    for (const GridColumn& c : viewColumns())
+        if (c.visible)
+            fields.append(RecordField{c.field, 20, c.caption, false, {}});
+    return fields;
+}
+
+GridColumns ListWindow::viewColumns() const {
+    return m_grid->datasetModel() ? m_grid->datasetModel()->columns() : GridColumns{};
 }
 
 bool ListWindow::guarded(const std::function<void()>& work) {
@@ -296,7 +277,7 @@ void ListWindow::updateCommands() {
             a->setEnabled(on);
     };
     auto own = [this](const char* name) {
-        return hasHandler(QString::fromLatin1(name));
+        return hasHandler(name);
     };
     const bool browsing = active && !editing;
     set(commands::First, own(commands::First) || (browsing && row > 0));
@@ -320,67 +301,196 @@ void ListWindow::createStandardCommands() {
             throw std::logic_error("the list window has no dataset");
         return *m_ds;
     };
-    makeCommand(First, QStringLiteral("Первая запись"), [ds] { ds().first(); });
-    makeCommand(Prior, QStringLiteral("Предыдущая запись"), [ds] { ds().prior(); });
-    makeCommand(Next, QStringLiteral("Следующая запись"), [ds] { ds().next(); });
-    makeCommand(Last, QStringLiteral("Последняя запись"), [ds] { ds().last(); });
-    makeCommand(
-        Insert, QStringLiteral("Вставить запись"), [this] { doInsert(); }, QKeySequence(Qt::Key_Insert));
-    makeCommand(Delete, QStringLiteral("Удалить запись"), [this] { doDelete(); });
-    makeCommand(Edit, QStringLiteral("Править"), [this] { doEdit(); });
-    makeCommand(Post, QStringLiteral("Сохранить"), [ds] { ds().post(); });
-    makeCommand(Cancel, QStringLiteral("Отменить изменения"), [ds] { ds().cancel(); });
-    makeCommand(Refresh, QStringLiteral("Обновить"), [this, ds] {
-        // The list is read again and stays on the record it stood on.
-        data::Dataset& d = ds();
-        QVariant key;
-        if (!m_keyField.isEmpty() && d.currentRow() >= 0 && d.hasField(m_keyField))
-            key = d.value(m_keyField);
-        d.close();
-        d.open();
-        if (key.isValid() && !key.isNull())
-            d.locate(m_keyField, key);
+    const auto id = [](const char* n) {
+        return QString::fromLatin1(n);
+    };
+    const QKeyCombination none(Qt::Key(0));
+    m_table->add({
+        {id(First),
+         QStringLiteral("Первая запись"),
+         QStyle::SP_MediaSkipBackward,
+         none,
+         {},
+         {},
+         [ds] {
+             ds().first();
+         }},
+        {id(Prior),
+         QStringLiteral("Предыдущая запись"),
+         QStyle::SP_MediaSeekBackward,
+         none,
+         {},
+         {},
+         [ds] {
+             ds().prior();
+         }},
+        {id(Next),
+         QStringLiteral("Следующая запись"),
+         QStyle::SP_MediaSeekForward,
+         none,
+         {},
+         {},
+         [ds] {
+             ds().next();
+         }},
+        {id(Last),
+         QStringLiteral("Последняя запись"),
+         QStyle::SP_MediaSkipForward,
+         none,
+         {},
+         {},
+         [ds] {
+             ds().last();
+         }},
+        {id(Insert),
+         QStringLiteral("Вставить запись"),
+         QStyle::SP_FileDialogNewFolder,
+         Qt::Key_Insert,
+         {},
+         {},
+         [this] {
+             doInsert();
+         }},
+        {id(Delete),
+         QStringLiteral("Удалить запись"),
+         QStyle::SP_TrashIcon,
+         none,
+         {},
+         {},
+         [this] {
+             doDelete();
+         }},
+        {id(Edit),
+         QStringLiteral("Править"),
+         QStyle::SP_FileDialogDetailedView,
+         none,
+         {},
+         {},
+         [this] {
+             doEdit();
+         }},
+        {id(Post),
+         QStringLiteral("Сохранить"),
+         QStyle::SP_DialogApplyButton,
+         none,
+         {},
+         {},
+         [ds] {
+             ds().post();
+         }},
+        {id(Cancel),
+         QStringLiteral("Отменить изменения"),
+         QStyle::SP_DialogCancelButton,
+         none,
+         {},
+         {},
+         [ds] {
+             ds().cancel();
+         }},
+        {id(Refresh),
+         QStringLiteral("Обновить"),
+         QStyle::SP_BrowserReload,
+         none,
+         {},
+         {},
+         [this] {
+             reread();
+         }},
+        {id(Print),
+         QStringLiteral("&1 - Печать списка"),
+         QStyle::SP_FileIcon,
+         none,
+         {},
+         {},
+         [this] {
+             doPrint();
+         }},
+        {id(Save), QStringLiteral("&3 - Сохранить"), QStyle::SP_DialogSaveButton, none, {}, {}, {}},
+        {id(Exit),
+         QStringLiteral("Выход"),
+         QStyle::SP_DialogCloseButton,
+         Qt::Key_Escape,
+         {},
+         {},
+         [this] {
+             reject();
+         }},
+        {id(Browse),
+         QStringLiteral("Просмотр записи"),
+         QStyle::SP_FileDialogContentsView,
+         none,
+         {},
+         {},
+         [this] {
+             doView();
+         }},
+        {id(Locate),
+         QStringLiteral("&1 - Поиск"),
+         QStyle::SP_FileDialogInfoView,
+         none,
+         {},
+         {},
+         [this] {
+             doLocate();
+         }},
+        {id(IncSearch),
+         QStringLiteral("&2 - Пошаговый поиск"),
+         QStyle::SP_ArrowRight,
+         none,
+         {},
+         {},
+         [this] {
+             doIncrementalSearch();
+         }},
+        {id(Filter),
+         QStringLiteral("&3 - Фильтр"),
+         QStyle::SP_FileDialogListView,
+         none,
+         {},
+         {},
+         [this] {
+             doFilter();
+         }},
+        {id(ExpandAll),
+         QStringLiteral("&1 - Развернуть все"),
+         QStyle::SP_ArrowDown,
+         none,
+         {},
+         {},
+         [this] {
+             m_grid->expandAll();
+         }},
+        {id(CollapseAll),
+         QStringLiteral("&2 - Свернуть все"),
+         QStyle::SP_ArrowUp,
+         none,
+         {},
+         {},
+         [this] {
+             m_grid->collapseAll();
+         }},
     });
-    makeCommand(Print, QStringLiteral("&1 - Печать списка"), [this] { doPrint(); });
-    makeCommand(Save, QStringLiteral("&3 - Сохранить"), {});
-    makeCommand(
-        Exit, QStringLiteral("Выход"), [this] { reject(); }, QKeySequence(Qt::Key_Escape));
-    makeCommand(Browse, QStringLiteral("Просмотр записи"), [this] { doView(); });
-    makeCommand(Locate, QStringLiteral("&1 - Поиск"), [this] { doLocate(); });
-    makeCommand(IncSearch, QStringLiteral("&2 - Пошаговый поиск"), [this] { doIncrementalSearch(); });
-    makeCommand(Filter, QStringLiteral("&3 - Фильтр"), [this] { doFilter(); });
-    makeCommand(ExpandAll, QStringLiteral("&1 - Развернуть все"), [this] { m_grid->expandAll(); });
-    makeCommand(CollapseAll, QStringLiteral("&2 - Свернуть все"), [this] { m_grid->collapseAll(); });
-    bindKey(Qt::Key_Escape, Qt::NoModifier, QString::fromLatin1(Exit));
 }
 
-void ListWindow::setCommandIcons() {
-    using namespace commands;
-    const struct {
-        const char* name;
-        QStyle::StandardPixmap icon;
-    } icons[] = {{First, QStyle::SP_MediaSkipBackward},
-                 {Prior, QStyle::SP_MediaSeekBackward},
-                 {Next, QStyle::SP_MediaSeekForward},
-                 {Last, QStyle::SP_MediaSkipForward},
-                 {Insert, QStyle::SP_FileDialogNewFolder},
-                 {Delete, QStyle::SP_TrashIcon},
-                 {Edit, QStyle::SP_FileDialogDetailedView},
-                 {Post, QStyle::SP_DialogApplyButton},
-                 {Cancel, QStyle::SP_DialogCancelButton},
-                 {Refresh, QStyle::SP_BrowserReload},
-                 {Print, QStyle::SP_FileIcon},
-                 {Save, QStyle::SP_DialogSaveButton},
-                 {Exit, QStyle::SP_DialogCloseButton},
-                 {Browse, QStyle::SP_FileDialogContentsView},
-                 {Locate, QStyle::SP_FileDialogInfoView},
-                 {IncSearch, QStyle::SP_ArrowRight},
-                 {Filter, QStyle::SP_FileDialogListView},
-                 {ExpandAll, QStyle::SP_ArrowDown},
-                 {CollapseAll, QStyle::SP_ArrowUp}};
-    for (const auto& i : icons)
-        if (QAction* a = command(QString::fromLatin1(i.name)))
-            a->setIcon(style()->standardIcon(i.icon));
+void ListWindow::reread() {
+    // The list is read again and stays on the record it stood on.
+    if (!m_ds)
+        throw std::logic_error("the list window has no dataset");
+    data::Dataset& d = *m_ds;
+    QVariant key;
+    if (!m_keyField.isEmpty() && d.currentRow() >= 0 && d.hasField(m_keyField))
+        key = d.value(m_keyField);
+    d.close();
+    d.open();
+    if (key.isValid() && !key.isNull())
+        d.locate(m_keyField, key);
+}
+
+bool ListWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && m_rereadOnActivation && m_ds && m_ds->isActive() &&
+        !m_ds->isEditing() && !m_table->running())
+        m_ui.guarded([this] { reread(); });
+    return QDialog::event(event);
 }
 
 void ListWindow::doInsert() {
@@ -440,15 +550,11 @@ void ListWindow::doFilter() {
 }
 
 bool ListWindow::windowKey(QKeyEvent* event) {
-    const auto it = m_keys.constFind(keyCode(event->key(), event->modifiers()));
-    if (it == m_keys.constEnd())
-        return false;
-    run(*it);
-    return true;
+    return m_table->handleKey(*event);
 }
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_running == 0) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !m_table->running()) {
         auto* w = static_cast<QWidget*>(watched);
         if (w->window() == this && windowKey(static_cast<QKeyEvent*>(event)))
             return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/TdmS.h"
+#include "forms/CommandTable.h"
 #include "forms/Commands.h"
 #include "forms/GridColumn.h"
 #include "forms/RecordDialog.h"
@@ -59,14 +60,20 @@ public:
     QString printTitle() const;
 
     // ---- commands ---------------------------------------------------------------------------
-    QAction* command(const QString& name) const; // by objectName; nullptr when there is none
-    // A command of the window's own, placed at the end of `menu` (created when missing).
+    // The window's command table: every command is one row of it (see CommandTable).
+    CommandTable& commands() const { return *m_table; }
+    QAction* command(QAnyStringView name) const; // by objectName; nullptr when there is none
+    // A command of the window's own: its row says caption, icon, key, menu and tool-bar place and
+    // handler. The handler counts as the window's own: the command is enabled whatever the
+    // dataset's state, unless the window disables it.
+    QAction* addCommand(const CommandRow& row);
+    // The same, placed at the end of `menuTitle`; `key` is shown in the menu and runs it.
     QAction* addCommand(const QString& name, const QString& caption, const QString& menuTitle,
-                        std::function<void()> run, const QKeySequence& shown = {});
+                        std::function<void()> run, const QKeySequence& key = {});
     // Replaces what a command does; only the handler runs. Errors it throws are shown.
-    void setHandler(const QString& name, std::function<void()> run);
+    void setHandler(QAnyStringView name, std::function<void()> run);
     // Runs a command as the menu would: only when it is enabled. Returns whether it ran.
-    bool run(const QString& name);
+    bool run(QAnyStringView name);
     QMenuBar* menuBar() const { return m_menuBar; }
     QMenu* menu(const QString& title);       // created when missing; objectName is the title
     QToolBar* toolBar(const QString& title); // created when missing
@@ -78,9 +85,22 @@ public:
     // The command a double click on a data row runs (none when empty).
     void setDoubleClickCommand(const QString& name) { m_doubleClick = name; }
 
-    // Keys the window handles before its controls: `key` with exactly `modifiers` held.
+    // Keys the window handles before its controls: `key` with exactly `modifiers` held. The key
+    // is shown in the command's menu entry as well (see CommandTable::setKey).
     void bindKey(int key, Qt::KeyboardModifiers modifiers, const QString& commandName);
     void unbindKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // Reads the list dataset again, standing on the same key, whenever the window becomes the
+    // active one again (after another window changed what it lists).
+    void setRereadOnActivation(bool on) { m_rereadOnActivation = on; }
+    // Reads the list dataset again and stands on the record it stood on (by the key field).
+    void reread();
+
+    // A window's own record editor in place of the generic record dialog: it is shown over the
+    // list dataset's current record (already in insert or edit state, or browsing to view) and
+    // returns the dialog's result.
+    using RecordEditor = std::function<int(const QString& caption, RecordDialog::Mode mode)>;
+    void setRecordEditor(RecordEditor editor) { m_recordEditor = std::move(editor); }
 
     // ---- selection mode ---------------------------------------------------------------------
     // Adds the selection command `VybBtn` to "&1 - Файл" and the "Файл" tool bar, disabled; `write`
@@ -131,13 +151,19 @@ protected:
     QVBoxLayout* topArea() const { return m_top; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    // Replaces the grid by another view of the list dataset (the tree window's tree): the grid is
+    // hidden and no longer follows the dataset.
+    void replaceGrid(QWidget* view);
+    // Names the list dataset without showing it in the grid (for a window whose view is its own).
+    void setDatasetOnly(data::Dataset& dataset);
+    // The columns the window's view shows (the grid's); the record dialog's fields by default.
+    virtual GridColumns viewColumns() const;
+    RecordFields recordDialogFields() const;
 
 private:
-    QAction* makeCommand(const QString& name, const QString& caption, std::function<void()> baseAction,
-                         const QKeySequence& shown = {});
-    void trigger(const QString& name);
-    void setCommandIcons();
-    bool hasHandler(const QString& name) const { return m_handlers.contains(name); }
+    bool hasHandler(const char* name) const { return m_table->hasOwnHandler(name); }
+    void followDataset(data::Dataset& dataset);
 
     data::TdmS& m_dm;
     Ui& m_ui;
@@ -152,17 +178,15 @@ private:
     RecordFields m_fields;
     QString m_printTitle;
     QString m_lastRecordCaption;
-    QHash<QString, QAction*> m_commands;
-    QHash<QString, std::function<void()>> m_baseActions;
-    QHash<QString, std::function<void()>> m_handlers;
+    CommandTable* m_table;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, QToolBar*> m_toolBars;
-    QHash<int, QString> m_keys; // key combination -> command
     std::function<void()> m_choose;
+    RecordEditor m_recordEditor;
     QString m_doubleClick;
     QMap<QString, QString> m_filter; // the filter dialog's last conditions, by field
     bool m_chooseEnabled = false;
-    int m_running = 0; // commands running now (one may run another)
+    bool m_rereadOnActivation = false;
 };
 
 } // namespace forms

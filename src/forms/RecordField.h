@@ -11,11 +11,11 @@
 namespace forms {
 
 struct RecordField {
-    QString field;
+    QString field = {};
     int width = 20; // characters
-    QString caption;
+    QString caption = {};
     bool readOnly = false;
-    QPointer<QWidget> control; // the window's own control, already bound to the field; or none
+    QPointer<QWidget> control = {}; // the window's own control, already bound to the field; or none
 };
 
 using RecordFields = QList<RecordField>;

@@ -2,7 +2,6 @@
 
 #include "forms/GroupGrid.h"
 
-#include <QAction>
 #include <QStatusBar>
 
 namespace forms {
@@ -15,12 +14,10 @@ TfmDB::TfmDB(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, paren
     };
     placeGroupingListCommands();
     placeOnBar(s(toolbars::Search), {s(Filter)});
-    command(s(Print))->setShortcut(QKeySequence(Qt::Key_F9));
-    command(s(Exit))->setShortcut(QKeySequence(Qt::Key_Escape));
-    bindKey(Qt::Key_F9, Qt::NoModifier, s(Print));
-    bindKey(Qt::Key_F10, Qt::NoModifier, s(Exit));
-    bindKey(Qt::Key_F7, Qt::NoModifier, s(ExpandAll));
-    bindKey(Qt::Key_F8, Qt::NoModifier, s(CollapseAll));
+    commands().setKey(Print, Qt::Key_F9);
+    commands().addKey(Exit, Qt::Key_F10);
+    commands().setKey(ExpandAll, Qt::Key_F7);
+    commands().setKey(CollapseAll, Qt::Key_F8);
     // The list's status bar is not shown.
     statusBar()->hide();
 }

@@ -19,9 +19,9 @@ TfmDBsing::TfmDBsing(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, u
     place(s(menus::Search), {s(Locate), s(IncSearch), s(Filter)});
     placeOnBar(s(toolbars::Search), {s(Browse), s(Locate), s(IncSearch), s(Filter)});
     placeOnBar(s(toolbars::File), {s(Print), s(Exit)});
-    command(s(Edit))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    command(s(Browse))->setShortcut(QKeySequence(Qt::Key_Return));
-    bindKey(Qt::Key_Insert, Qt::NoModifier, s(Insert));
+    // Ctrl+Enter edits, Enter views (with Shift or Alt too: see windowKey), Insert inserts.
+    commands().setKey(Edit, Qt::CTRL | Qt::Key_Return);
+    commands().setKey(Browse, Qt::Key_Return);
     // The plain grid: no group panel; rows are selected whole.
     grid().setGroupPanelVisible(false);
     grid().setFooterColumn(-1);

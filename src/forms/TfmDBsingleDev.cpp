@@ -4,8 +4,6 @@
 #include "forms/Ui.h"
 
 #include <QPair>
-
-#include <QAction>
 #include <QStatusBar>
 
 namespace forms {
@@ -20,16 +18,10 @@ TfmDBsingleDev::TfmDBsingleDev(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWi
     placeOnBar(s(toolbars::Search), {s(Browse), s(Locate), s(Filter)});
     // Every window of this kind keeps the same keyboard: Insert, Ctrl+Delete, Enter, F7, F8, Esc;
     // a double click edits.
-    command(s(Insert))->setShortcut(QKeySequence(Qt::Key_Insert));
-    command(s(Delete))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    command(s(Edit))->setShortcut(QKeySequence(Qt::Key_Return));
-    command(s(ExpandAll))->setShortcut(QKeySequence(Qt::Key_F7));
-    command(s(CollapseAll))->setShortcut(QKeySequence(Qt::Key_F8));
-    bindKey(Qt::Key_Insert, Qt::NoModifier, s(Insert));
-    bindKey(Qt::Key_Delete, Qt::ControlModifier, s(Delete));
-    bindKey(Qt::Key_Return, Qt::NoModifier, s(Edit));
-    bindKey(Qt::Key_F7, Qt::NoModifier, s(ExpandAll));
-    bindKey(Qt::Key_F8, Qt::NoModifier, s(CollapseAll));
+    commands().setKey(Delete, Qt::CTRL | Qt::Key_Delete);
+    commands().setKey(Edit, Qt::Key_Return);
+    commands().setKey(ExpandAll, Qt::Key_F7);
+    commands().setKey(CollapseAll, Qt::Key_F8);
     setDoubleClickCommand(s(Edit));
     grid().view()->setFrameShape(QFrame::NoFrame);
     statusBar()->hide();

@@ -193,14 +193,6 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
                                                s(deleteCardCommand)});
     placeOnBar(s(forms::toolbars::File), {s(columnsCommand), s(printCardCommand)});
 
-    bindKey(Qt::Key_Insert, Qt::NoModifier, s(Insert));
-    bindKey(Qt::Key_Insert, Qt::ControlModifier, s(importCommand));
-    bindKey(Qt::Key_Delete, Qt::ControlModifier, s(deleteCardCommand));
-    bindKey(Qt::Key_F1, Qt::NoModifier, s(vaccinationsCommand));
-    bindKey(Qt::Key_F2, Qt::NoModifier, s(exemptionsCommand));
-    bindKey(Qt::Key_F3, Qt::NoModifier, s(serologyCommand));
-    bindKey(Qt::Key_F4, Qt::NoModifier, s(calendarCommand));
-    bindKey(Qt::Key_F5, Qt::NoModifier, s(printCardCommand));
     updateCommands();
 }
 

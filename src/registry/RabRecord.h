@@ -3,25 +3,15 @@
 #pragma once
 
 #include "data/TdmS.h"
-#include "forms/TfmSingle.h"
+#include "forms/TfmRec.h"
 #include "forms/Ui.h"
-
-namespace forms {
-class DbEdit;
-}
 
 namespace registry {
 
-class TfmRabRecord : public forms::TfmSingle {
+class TfmRabRecord : public forms::TfmRec {
     Q_OBJECT
 public:
     TfmRabRecord(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
-    void done(int result) override;
-
-private:
-    data::TdmS& m_dm;
-    forms::Ui& m_ui;
-    forms::DbEdit* m_name;
 };
 
 } // namespace registry

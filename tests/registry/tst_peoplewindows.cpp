@@ -13,6 +13,7 @@
 #include "registry/RiskGroups.h"
 #include "registry/Vybgrr.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -497,6 +498,7 @@ private slots:
                       "(10, 'ШКОЛА 1', -1, 2), (11, '1А', 10, 2)"));
         TfmRab w(*md.m, md.ui);
         w.show();
+        QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         Dataset& d = md.m->taMestorab();
         const int before = d.recordCount();
         QVERIFY(d.locate(u("SPRRAB_ID"), 11));
@@ -523,8 +525,20 @@ private slots:
 
         // Dragged with Ctrl: a copy under the new school; without: the class moves.
         const int school2 = md.count(u("SELECT SPRRAB_ID FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'"));
-        w.dropOn(11, school2, false);
+        QVERIFY(w.dropOn({11}, school2, false));
         QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=11")), school2);
+        QVERIFY(w.dropOn({11}, 10, true));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM SPRRAB WHERE SPRRAB_NAME='1А' AND PARENT=10")), 1);
+
+        // A school dropped onto its own class, or onto itself, would leave the tree with its
+        // subtree: refused, nothing written, every node still in the tree.
+        const int rows = md.count(u("SELECT COUNT(*) FROM SPRRAB"));
+        QVERIFY(!w.dropOn({school2}, 11, false));
+        QVERIFY(!w.dropOn({school2}, school2, true));
+        QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"), {{"I", school2}}), -1);
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM SPRRAB")), rows);
+        QCOMPARE(w.model()->indexOfKey(11).parent(), w.model()->indexOfKey(school2));
+        QVERIFY(!w.model()->indexOfKey(school2).parent().isValid());
         QVERIFY(md.ui.problems().isEmpty());
     }
 };
