@@ -118,6 +118,11 @@ QList<DatasetDecl> reference() {
     out << DatasetDecl::make(q("quKod1"), Kind::Lookup,
                              {q("select KOD1=MAX(COD)+1 FROM S_INFV"), q("WHERE (COD<99) AND (PARENT=-1)")});
 
+    // The candidates for the next procedure: the procedures of one nosology and the placeholder.
+    out << DatasetDecl::make(q("quIdNext"), Kind::Lookup,
+                             {q("select * from S_INFV"), q("where (PARENT=:PRIV_ID) OR (INF_ID=0)")})
+               .param(q("PRIV_ID"), Int);
+
     out << DatasetDecl::make(q("taUch"), Kind::Direct, {q("select * from UCH")})
                .base(q("UCH"), {q("UCH_ID")})
                .writes({q("INSERT INTO UCH"), q("  (UCH_ID, UCH_NAME, UCH_PRZ)"), q("VALUES"),

@@ -44,6 +44,29 @@ QList<DatasetDecl> vaccinations() {
                .param(q("ID"), Int)
                .base(q("SEROL"), {q("SEROL_IDS")}, true)
                .columns({q("ID"), q("SER_CODE"), q("SEROL_DATE"), q("VT_CODE")});
+
+    // The person's vaccinations against one infection, oldest first: the last row is the latest.
+    // Vaccinations of one day stand in the order they were entered, so "the latest" is the same
+    // on every engine and every run.
+    out << DatasetDecl::make(q("quLastp"), Kind::Lookup,
+                             {q("select * from PRIVV"), q("where (ID=:ID) AND "), q("(CODINF=:CODINF)"),
+                              q("ORDER BY PRI_DATE,PRI_IDS")})
+               .param(q("ID"), Int)
+               .param(q("CODINF"), Int);
+
+    // The vaccines usable against one infection and the kinds of that infection (the choices
+    // for the next vaccination), both for the infection's identifier.
+    out << DatasetDecl::make(
+               q("quVv"), Kind::Lookup,
+               {q("select distinct ID_VACCIN,NAME,DOZA FROM VYBVACV"), q("where PARENT=:PARENT")})
+               .param(q("PARENT"), Int);
+    out << DatasetDecl::make(
+               q("taVnext"), Kind::Lookup,
+               {q("select * from VYBInfV"), q("WHERE PARENT=:PARENT"), q("ORDER BY PARENTNAME,COD")})
+               .param(q("PARENT"), Int);
+
+    // The next vaccination after a given one: kind, person and date go in as macros.
+    out << DatasetDecl::make(q("taN"), Kind::Lookup, {q("select * from dbo.RETNEXTPRIV(&INF_ID,&ID,&DATE)")});
     return out;
 }
 

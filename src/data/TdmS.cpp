@@ -18,6 +18,7 @@ TdmS::TdmS(db::Connection& connection, RunValues& run, QObject* parent)
     rules::attachReference(*this);
     rules::attachPeople(*this);
     rules::attachVaccinations(*this);
+    rules::attachCalendar(*this);
 }
 
 TdmS::~TdmS() = default;

@@ -237,8 +237,15 @@ void TfmPeople::opening() {
 }
 
 bool TfmPeople::windowKey(QKeyEvent* event) {
-    // In the grid, Space goes back to the search box and Enter corrects the card.
     QWidget* focus = focusWidget();
+    // Enter in the search box only searches: it is taken here, so that the same key does not go
+    // on to the grid that the search has just given the focus to and open the card there.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focus == m_search && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        search();
+        return true;
+    }
+    // In the grid, Space goes back to the search box and Enter corrects the card.
     const bool inGrid = focus && (focus == grid().view() || grid().view()->isAncestorOf(focus));
     if (inGrid && event->modifiers() == Qt::NoModifier) {
         if (event->key() == Qt::Key_Space) {

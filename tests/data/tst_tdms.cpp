@@ -50,8 +50,8 @@ private slots:
         TestDb t;
         data::RunValues run = data::RunValues::atStart(QDate(2026, 12, 13));
         TdmS m(t.conn(), run);
-        const QSet<QString> setJustBefore{u("quLang"), u("quChangeLang"), u("quId"), u("spCLD"),
-                                          u("spInsfromfoms")};
+        const QSet<QString> setJustBefore{u("quLang"), u("quChangeLang"),  u("quId"),
+                                          u("spCLD"),  u("spInsfromfoms"), u("taN")};
         QStringList failed;
         for (const QString& name : m.names()) {
             if (setJustBefore.contains(name))

@@ -244,6 +244,36 @@ private slots:
         QVERIFY(md.ui.problems().isEmpty());
     }
 
+    // A surname typed key by key and Enter in the search box: the list is searched and the focus
+    // goes to the grid, nothing more; Enter there then corrects the card.
+    void enterInTheSearchBoxOnlySearches() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QLineEdit* box = w.searchBox();
+        box->setFocus();
+        for (const QChar ch : u("сидоров")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
+        QCOMPARE(box->text(), u("СИДОРОВ"));
+        for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            md.ui.clearShown();
+            box->setFocus();
+            QTest::keyClick(box, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QCOMPARE(md.names(), QStringList{u("СИДОРОВ ОЛЕГ")});
+            QVERIFY(md.ui.shown().isEmpty());
+            QCOMPARE(w.focusWidget(), w.grid().view());
+        }
+        md.ui.rejectDialog();
+        QTest::keyClick(w.grid().view(), Qt::Key_Return);
+        QCOMPARE(md.ui.shown().size(), 1);
+        QCOMPARE(md.ui.last().kind, ScriptedUi::Kind::Dialog);
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
     // Enter on a group row opens nothing; Space in the grid returns to the search box; a hidden
     // column leaves the grid at once.
     void gridKeysAndColumns() {
