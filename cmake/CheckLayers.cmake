@@ -1,5 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when a room includes a room it must not. Dependencies run one way only:
+# Fails when a room includes a room it must not; the database tool may use the rooms below the
+# windows (the report engine runs reports for scheduled jobs), never a window room. Dependencies run one way only:
 #   windows (app, registry, vaccination, reference, reports) -> forms -> report -> data -> db -> formats
 # and nothing below forms includes Qt Widgets.
 set(ALLOWED_formats formats)
@@ -38,7 +39,7 @@ file(GLOB_RECURSE toolfiles "${TOOLS}/*.h" "${TOOLS}/*.cpp")
 foreach(f IN LISTS toolfiles)
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
-    if(line MATCHES "#[ \t]*include[ \t]*\"(forms|report|app|registry|vaccination|reference|reports)/")
+    if(line MATCHES "#[ \t]*include[ \t]*\"(forms|app|registry|vaccination|reference|reports)/")
       list(APPEND failures "${f}: the database tool must not include windows: ${line}")
     endif()
   endforeach()
