@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -106,6 +107,69 @@ private slots:
             QFAIL("a missing file must be refused");
         } catch (const db::DbError& e) {
             QCOMPARE(e.number(), db::errors::NoSuchDatabase);
+        }
+    }
+
+    // The engines' known failures say in Russian what happened and what to do; the engine's own
+    // text follows for the administrator. The registry's own refusals pass as they are.
+    void engineFailuresInRussian_data() {
+        QTest::addColumn<QString>("engineText");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("cannot open") << "unable to open database file"
+                                     << "14"
+                                     << "Не удалось открыть файл";
+        QTest::newRow("not a database") << "file is not a database"
+                                        << "26"
+                                        << "не является базой данных";
+        QTest::newRow("locked") << "database is locked"
+                                << "5"
+                                << "занята";
+        QTest::newRow("no table") << "no such table: PEOPLEX"
+                                  << "1"
+                                  << "нет нужной таблицы";
+        QTest::newRow("read only") << "attempt to write a readonly database"
+                                   << "8"
+                                   << "только для чтения";
+        QTest::newRow("disk full") << "database or disk is full"
+                                   << "13"
+                                   << "Нет места на диске";
+        QTest::newRow("server deadlock") << "deadlock detected"
+                                         << "40P01"
+                                         << "помешали друг другу";
+        QTest::newRow("server, too long") << "value too long for type character varying(25)"
+                                          << "22001"
+                                          << "Текст длиннее";
+        QTest::newRow("our own words") << "Текст поля FIO длиннее допустимого"
+                                       << "19" << QString();
+    }
+    void engineFailuresInRussian() {
+        QFETCH(QString, engineText);
+        QFETCH(QString, code);
+        QFETCH(QString, sentence);
+        const db::DbError e =
+            db::DbError::fromSql(QSqlError(QString(), engineText, QSqlError::StatementError, code));
+        if (sentence.isEmpty()) {
+            QCOMPARE(e.text(), engineText);
+            return;
+        }
+        QVERIFY2(e.text().contains(sentence), qPrintable(e.text()));
+        QVERIFY2(e.text().endsWith(engineText), qPrintable(e.text()));
+    }
+
+    // A save while another workstation holds the file: refused in Russian, after the busy wait.
+    void lockedFileInRussian() {
+        auto c = open();
+        auto other = open();
+        c->exec(QStringLiteral("CREATE TABLE lk(x INTEGER)"));
+        other->exec(QStringLiteral("PRAGMA busy_timeout = 100"));
+        db::Transaction holding(*c);
+        c->exec(QStringLiteral("INSERT INTO lk VALUES(1)"));
+        try {
+            other->exec(QStringLiteral("INSERT INTO lk VALUES(2)"));
+            QFAIL("a second writer got in");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("занята другим рабочим местом")), qPrintable(e.text()));
         }
     }
 
