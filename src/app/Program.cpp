@@ -9,6 +9,8 @@
 #include "db/DbError.h"
 #include "forms/Ui.h"
 #include "registry/Peoplef.h"
+#include "vaccination/PersonWindows.h"
+#include "vaccination/Sinff.h"
 
 namespace app {
 
@@ -102,7 +104,6 @@ void Program::wireCommands() {
     } windows[] = {
         {"KartinpBtn", "Режим ввода и корректировки учетных карт"},
         {"OrgBtn", "Организации/Учреждения"},
-        {"SinfBtn", "Справочник прививок"},
         {"DrugBtn", "Справочник медикаментов"},
         {"RepBtn", "Создание и изменение отчетов"},
         {"ImportBtn", "Обновление справочников"},
@@ -116,7 +117,11 @@ void Program::wireCommands() {
     }
     w.setHandler(QStringLiteral("PeopleBtn"), [this] {
         if (data::TdmS* module = moduleOrSay())
-            registry::showPeople(*module, m_ui, m_main.get());
+            registry::showPeople(*module, m_ui, m_main.get(), vaccination::personWindows());
+    });
+    w.setHandler(QStringLiteral("SinfBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay())
+            vaccination::showCalendarReference(*module, m_ui, m_main.get());
     });
     // Attaching a database file makes a connection of its own.
     w.setHandler(QStringLiteral("PodklBtn"), [this] { notYet(u("Подключение файла Базы Данных")); });
