@@ -63,6 +63,7 @@ void TfmMedotv::showRecord() {
         {.field = s("OTVD1"), .kind = K::Date, .caption = s("Дата начала"), .width = 12},
         {.field = s("OTVD2"), .kind = K::Date, .caption = s("Дата окончания"), .width = 12},
     });
+    editor.control(s("INF_ID"))->setFocus();
     ui().exec(editor);
 }
 

@@ -70,7 +70,9 @@ void PersonRecordsWindow::activated() {
     data::Dataset* d = listDataset();
     if (m_closed || (d && d->isEditing()))
         return;
-    guarded([this] { m_activate(dm()); });
+    // Every group open: the person's records are seen at once.
+    if (guarded([this] { m_activate(dm()); }))
+        grid().expandAll();
 }
 
 bool PersonRecordsWindow::confirmDeletion() {

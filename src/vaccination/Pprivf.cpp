@@ -15,7 +15,7 @@ forms::GridColumns cardColumns() {
     const auto s = [](const char* t) {
         return QString::fromUtf8(t);
     };
-    return {{s("PRI_DATE"), s("Дата"), 80, Show::Date},
+    return {{s("PRI_DATE"), s("Дата"), 100, Show::Date},
             {s("NAME"), s("Прививка"), 200, Show::Text},
             {s("NAMEINF"), s("Инфекция"), 160, Show::Text, false, false},
             {s("DOZA"), s("Доза"), 50, Show::Number},
@@ -24,7 +24,7 @@ forms::GridColumns cardColumns() {
             {s("EPID"), s("Эпид."), 45, Show::Check},
             {s("NP"), s("Нац.проект"), 70, Show::Check},
             {s("EKSTR"), s("Экстр."), 45, Show::Check},
-            {s("DATENEXT"), s("Дата след."), 80, Show::Date},
+            {s("DATENEXT"), s("Дата след."), 85, Show::Date},
             {s("NAMENEXT"), s("След."), 200, Show::Text}};
 }
 } // namespace

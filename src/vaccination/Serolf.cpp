@@ -71,6 +71,7 @@ void TfmSerol::showRecord() {
         {.field = s("SER_NAME"), .kind = K::Display, .caption = s("Описание"), .width = 20},
         {.field = s("TITR"), .kind = K::Display, .caption = s("Титр"), .width = 10},
     });
+    editor.control(s("SEROL_DATE"))->setFocus();
     ui().exec(editor);
 }
 
