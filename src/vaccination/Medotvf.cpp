@@ -67,16 +67,6 @@ void TfmMedotv::showRecord() {
     ui().exec(editor);
 }
 
-void TfmMedotv::addRecord() {
-    dm().taNepr().append();
-    showRecord();
-}
-
-void TfmMedotv::editRecord() {
-    dm().taNepr().edit();
-    showRecord();
-}
-
 void showExemptions(data::TdmS& dm, forms::Ui& ui, QWidget* parent) {
     TfmMedotv w(dm, ui, parent);
     ui.exec(w);

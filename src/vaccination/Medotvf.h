@@ -12,11 +12,7 @@ public:
     TfmMedotv(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
 
 protected:
-    void addRecord() override;
-    void editRecord() override;
-
-private:
-    void showRecord();
+    void showRecord() override;
 };
 
 void showExemptions(data::TdmS& dm, forms::Ui& ui, QWidget* parent);

@@ -75,6 +75,16 @@ void PersonRecordsWindow::activated() {
         grid().expandAll();
 }
 
+void PersonRecordsWindow::addRecord() {
+    listDataset()->append();
+    showRecord();
+}
+
+void PersonRecordsWindow::editRecord() {
+    listDataset()->edit();
+    showRecord();
+}
+
 bool PersonRecordsWindow::confirmDeletion() {
     return ui().ask(QStringLiteral("Удалить запись?"), QGuiApplication::applicationDisplayName());
 }

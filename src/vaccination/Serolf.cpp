@@ -75,16 +75,6 @@ void TfmSerol::showRecord() {
     ui().exec(editor);
 }
 
-void TfmSerol::addRecord() {
-    dm().taSerol().append();
-    showRecord();
-}
-
-void TfmSerol::editRecord() {
-    dm().taSerol().edit();
-    showRecord();
-}
-
 void showSerology(data::TdmS& dm, forms::Ui& ui, QWidget* parent) {
     TfmSerol w(dm, ui, chooseSeriesOfResult, parent);
     ui.exec(w);

@@ -19,11 +19,9 @@ public:
     void chooseSeries();
 
 protected:
-    void addRecord() override;
-    void editRecord() override;
+    void showRecord() override;
 
 private:
-    void showRecord();
     SeriesChooser m_chooseSeries;
 };
 
