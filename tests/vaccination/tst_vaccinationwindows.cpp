@@ -150,6 +150,14 @@ private slots:
             w.pr().setValue(u("RES"), 1);
             kind->choose(HepB1);
             QVERIFY(!e.resultEdit()->isEnabled());
+            // A vaccine picked from the drop-down brings its dose.
+            Dataset& vaccines = w.m->quVv();
+            QVERIFY(vaccines.recordCount() > 0);
+            const int last = vaccines.recordCount() - 1;
+            emit d.findChild<forms::DbLookupCombo*>(u("GRCODEEDIT"))->activated(last);
+            QCOMPARE(w.pr().value(u("GRCODE")), vaccines.valueAt(last, vaccines.fieldIndex(u("ID_VACCIN"))));
+            QCOMPARE(w.pr().value(u("DOZA")).toDouble(),
+                     vaccines.valueAt(last, vaccines.fieldIndex(u("DOZA"))).toDouble());
             kind->choose(Mantoux);
             QVERIFY(e.resultEdit()->isEnabled());
             QVERIFY(w.pr().value(u("RES")).isNull());
