@@ -271,6 +271,36 @@ private slots:
         QCOMPARE(w.ui.texts(ScriptedUi::Kind::Error).value(0),
                  data::calendar::nosologyHasProceduresMessage());
     }
+
+    // Opened for choice by a vaccine type: the selected nodes, in the order selected, link their
+    // procedures once and the window closes; from the main menu the command is disabled.
+    void calendarReferenceChoosesProcedures() {
+        Windows w;
+        const int vaccine = w.count(u("select min(CODE) from SPRGR"));
+        w.c().exec(u("DELETE FROM TVAC_PR WHERE ID_VACCIN = :v"), {{u("v"), vaccine}});
+        {
+            TfmSinf plain(*w.m, w.ui);
+            plain.show();
+            QVERIFY(!plain.command(forms::commands::Choose)->isEnabled());
+        }
+        Dataset& links = w.m->taVacpr();
+        links.setParam(u("CODE"), vaccine);
+        links.open();
+        TfmSinf ref(*w.m, w.ui);
+        ref.enableChoose();
+        ref.show();
+        auto* selection = ref.view()->selectionModel();
+        selection->clearSelection();
+        for (int key : {HepB3, 2})
+            selection->select(ref.model()->indexOfKey(key),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(ref.selectedKeys(), (QVariantList{HepB3, 2}));
+        QVERIFY(ref.run(forms::commands::Choose));
+        QCOMPARE(ref.result(), int(QDialog::Accepted));
+        QCOMPARE(w.count(u("select count(*) from TVAC_PR where ID_VACCIN=:v"), {{u("v"), vaccine}}),
+                 w.count(u("select count(*) from S_INF where PARENT=2")));
+        QCOMPARE(links.recordCount(), w.count(u("select count(*) from S_INF where PARENT=2")));
+    }
 };
 
 QTEST_MAIN(TstVaccinationWindows)
