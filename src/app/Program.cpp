@@ -12,6 +12,11 @@
 #include "registry/Peoplef.h"
 #include "vaccination/Impdbs.h"
 #include "vaccination/Kartinp.h"
+#include "vaccination/Medotvf.h"
+#include "vaccination/PersonWindows.h"
+#include "vaccination/Pprivf.h"
+#include "vaccination/Serolf.h"
+#include "vaccination/Sinff.h"
 
 namespace app {
 
@@ -104,7 +109,6 @@ void Program::wireCommands() {
         const char* title;
     } windows[] = {
         {"OrgBtn", "Организации/Учреждения"},
-        {"SinfBtn", "Справочник прививок"},
         {"DrugBtn", "Справочник медикаментов"},
         {"RepBtn", "Создание и изменение отчетов"},
     };
@@ -119,12 +123,13 @@ void Program::wireCommands() {
         data::TdmS* module = moduleOrSay();
         if (!module)
             return;
-        // The card's own windows come with the vaccination card; until then they say so.
-        vaccination::CardWindows cards{[this](QWidget*) { notYet(u("Прививки")); },
-                                       [this](QWidget*) { notYet(u("Медотводы")); },
-                                       [this](QWidget*) {
-                                           notYet(u("Серология"));
-                                       }};
+        // A saved card opens the person's vaccinations, exemptions and serology.
+        vaccination::CardWindows cards{
+            [this, module](QWidget* parent) { vaccination::showVaccinations(*module, m_ui, parent); },
+            [this, module](QWidget* parent) { vaccination::showExemptions(*module, m_ui, parent); },
+            [this, module](QWidget* parent) {
+                vaccination::showSerology(*module, m_ui, parent);
+            }};
         vaccination::TfmKartinp window(*module, m_ui, cards, m_main.get());
         m_ui.exec(window);
     });
@@ -136,7 +141,11 @@ void Program::wireCommands() {
     });
     w.setHandler(QStringLiteral("PeopleBtn"), [this] {
         if (data::TdmS* module = moduleOrSay())
-            registry::showPeople(*module, m_ui, m_main.get());
+            registry::showPeople(*module, m_ui, m_main.get(), vaccination::personWindows());
+    });
+    w.setHandler(QStringLiteral("SinfBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay())
+            vaccination::showCalendarReference(*module, m_ui, m_main.get());
     });
     // Attaching a database file works beside the session, never on it.
     w.setHandler(QStringLiteral("PodklBtn"), [this] {

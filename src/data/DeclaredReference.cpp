@@ -107,7 +107,8 @@ QList<DatasetDecl> reference() {
 
     QStringList sinf = names(sinfColumns);
     const QStringList sinfAll = QStringList{q("INF_ID")} + sinf;
-    out << DatasetDecl::make(q("taSinf"), Kind::Direct, {q("select * from S_INFV")})
+    // Read in code order, so that the calendar's tree lists each level by code.
+    out << DatasetDecl::make(q("taSinf"), Kind::Direct, {q("select * from S_INFV"), q("ORDER BY COD")})
                .base(q("S_INF"), {q("INF_ID")})
                .writes({q("INSERT INTO S_INF"), q("  (") + sinfAll.join(QStringLiteral(", ")) + q(")"),
                         q("VALUES"), q("  (") + params(sinfAll) + q(")")},

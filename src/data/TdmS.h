@@ -20,18 +20,18 @@ class Procedures;
 namespace data {
 
 // Every shared dataset by its registry name; each gets an accessor of the same name below.
+// clang-format off
 #define RODMI_TDMS_DATASETS(X)                                                                               \
-    X(quLang)                                                                                                \
-    X(quChangeLang)                                                                                          \
-    X(quId)                                                                                                  \
-    X(taObl)                                                                                                 \
-    X(quRn) X(quNasp) X(quStreet) X(taOrgtype) X(taStatus) X(taGrz) X(taGrr) X(taSt) X(taDt) X(taSnat)       \
-        X(taGrorg) X(taIssl) X(taInf) X(taTotv) X(taVT) X(taSMO) X(taRo) X(taRm) X(taBcg) X(taMantu)         \
-            X(taVinf) X(taSpriv) X(taAdm) X(taOrg) X(taGr) X(taVacpr) X(taVacmed) X(taDrug) X(taOtv)         \
-                X(taCoder) X(taSpr) X(quCOD) X(taS_vozr) X(taSinf) X(quKod1) X(taUch) X(quUchstreet)         \
-                    X(quDom) X(taMestorab) X(taSovm) X(taSser) X(taSetup) X(quPeople) X(quVk) X(quVybPeople) \
-                        X(quReestr) X(spInsfromfoms) X(quVybPeople2) X(spCLD) X(taCld) X(taPr) X(taNepr)     \
-                            X(taSerol) X(quLastp) X(quVv) X(taVnext) X(taN) X(quIdNext)
+    X(quLang) X(quChangeLang) X(quId)                                                                        \
+    X(taObl) X(quRn) X(quNasp) X(quStreet) X(taOrgtype) X(taStatus) X(taGrz) X(taGrr) X(taSt) X(taDt)        \
+    X(taSnat) X(taGrorg) X(taIssl) X(taInf) X(taTotv) X(taVT) X(taSMO) X(taRo) X(taRm) X(taBcg)              \
+    X(taMantu) X(taVinf) X(taSpriv) X(taAdm) X(taOrg) X(taGr) X(taVacpr) X(taVacmed) X(taDrug)               \
+    X(taOtv) X(taCoder) X(taSpr) X(quCOD) X(taS_vozr) X(taSinf) X(quKod1) X(taUch)                           \
+    X(quUchstreet) X(quDom) X(taMestorab) X(taSovm) X(taSser) X(taSetup) X(quPeople) X(quVk)                 \
+    X(quVybPeople) X(quReestr) X(spInsfromfoms) X(quVybPeople2) X(spCLD) X(taCld)                            \
+    X(taPr) X(taNepr) X(taSerol)                                                                             \
+    X(quLastp) X(quVv) X(taVnext) X(taN) X(quIdNext)
+// clang-format on
 
 // One dataset as the module declares it: the data a theme file lists.
 struct DatasetDecl {

@@ -70,7 +70,19 @@ void PersonRecordsWindow::activated() {
     data::Dataset* d = listDataset();
     if (m_closed || (d && d->isEditing()))
         return;
-    guarded([this] { m_activate(dm()); });
+    // Every group open: the person's records are seen at once.
+    if (guarded([this] { m_activate(dm()); }))
+        grid().expandAll();
+}
+
+void PersonRecordsWindow::addRecord() {
+    listDataset()->append();
+    showRecord();
+}
+
+void PersonRecordsWindow::editRecord() {
+    listDataset()->edit();
+    showRecord();
 }
 
 bool PersonRecordsWindow::confirmDeletion() {

@@ -24,9 +24,12 @@ public:
     void done(int result) override;
 
 protected:
-    // "Добавить" and "Изменить" open the window's record editor; the list is then read again.
-    virtual void addRecord() = 0;
-    virtual void editRecord() = 0;
+    // "Добавить" and "Изменить": a new record, or the current one in edit mode (a new one on an
+    // empty list), in the window's record editor; the list is then read again.
+    virtual void addRecord();
+    virtual void editRecord();
+    // The record editor over the list's current record, which is being entered or corrected.
+    virtual void showRecord() {}
     bool confirmDeletion() override;
 
 private:

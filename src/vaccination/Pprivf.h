@@ -1,0 +1,23 @@
+// The vaccination card "Прививки": every vaccination of the person loaded in quPeople, grouped by
+// infection. "Добавить" carries the plan of the latest vaccination of the selected row's infection
+// into a new record and opens the vaccination editor; "Изменить" opens it on the current record.
+#pragma once
+
+#include "vaccination/PersonRecordsWindow.h"
+
+namespace vaccination {
+
+class TfmPpriv : public PersonRecordsWindow {
+    Q_OBJECT
+public:
+    TfmPpriv(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
+
+protected:
+    void addRecord() override;
+    void editRecord() override;
+};
+
+// Creates the card for the person loaded in quPeople, shows it modally and releases it.
+void showVaccinations(data::TdmS& dm, forms::Ui& ui, QWidget* parent);
+
+} // namespace vaccination

@@ -1,0 +1,307 @@
+// The vaccination windows driven offscreen through their commands with the scripted Ui on a real
+// registry: the card and its editor (the planned dose proposed, "Следующая прививка", a refused
+// save, the result list), the exemptions, the serology with its series chosen in the series
+// window, the calendar view, and the calendar reference.
+#include "RecordsFixture.h"
+#include "data/CalendarRules.h"
+#include "forms/DbChooserEdit.h"
+#include "forms/DbLookupCombo.h"
+#include "forms/ScriptedUi.h"
+#include "forms/TfmRec.h"
+#include "vaccination/Medotvf.h"
+#include "vaccination/PersonRecords.h"
+#include "vaccination/Pprivf.h"
+#include "vaccination/Preditf.h"
+#include "vaccination/Serolf.h"
+#include "vaccination/Sinff.h"
+#include "vaccination/Sserf.h"
+#include "vaccination/cldf.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+using data::Dataset;
+using forms::ScriptedUi;
+using namespace vaccination;
+
+namespace {
+struct Windows : Registry {
+    ScriptedUi ui;
+};
+
+QString text(QDialog& d, const char* name) {
+    QWidget* w = d.findChild<QWidget*>(u(name));
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* c = qobject_cast<forms::DbChooserEdit*>(w))
+        return c->text();
+    return {};
+}
+} // namespace
+
+class TstVaccinationWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { REQUIRE_TEST_ENGINE(); }
+
+    // F1's card: grouped by infection; "Добавить" proposes the planned dose, OK saves it, and the
+    // card is read again with its first row current.
+    void cardProposesThePlannedDose() {
+        Windows w;
+        w.given(HepB1, QDate(2020, 1, 11), HepB2, QDate(2020, 2, 11), 2, 0.5);
+        w.given(Bcg, QDate(2020, 1, 13), BcgRevaccination, QDate(2027, 1, 13), 1, 0.05);
+        TfmPpriv card(*w.m, w.ui);
+        card.show();
+        QCOMPARE(w.pr().recordCount(), 2);
+        QVERIFY(w.pr().locate(u("INF_ID"), HepB1));
+        w.ui.acceptDialog([&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), u("Ввод/корректировка прививки"));
+            QCOMPARE(text(d, "PRIDATEEDIT"), u("11.02.2020"));
+            QVERIFY(text(d, "INF_IDEDIT").contains(u("ВАКЦИНАЦИЯ 2")));
+            QCOMPARE(text(d, "DNEXTEDIT"), u("11.07.2020"));
+            QCOMPARE(d.focusWidget(), d.findChild<QWidget*>(u("PRIDATEEDIT")));
+        });
+        QVERIFY(card.run(u(forms::commands::Insert)));
+        QCOMPARE(w.vaccinations(), 3);
+        QCOMPARE(w.pr().currentRow(), 0);
+        QCOMPARE(w.count(u("select INF_IDNEXT from PRI where ID=:p and INF_ID=:k"),
+                         {{u("p"), w.person}, {u("k"), HepB2}}),
+                 HepB3);
+        QVERIFY(w.ui.problems().isEmpty());
+        card.reject();
+        QVERIFY(!w.pr().isActive());
+    }
+
+    // "Следующая прививка" twice, then "Отмена": the two saved stay, the third is discarded.
+    void nextVaccinationChainedThenCancel() {
+        Windows w;
+        w.given(HepB1, QDate(2020, 1, 11), HepB2, QDate(2020, 2, 11), 2, 0.5);
+        TfmPpriv card(*w.m, w.ui);
+        card.show();
+        w.ui.rejectDialog([&](QDialog& d) {
+            auto& e = static_cast<TfmPredit&>(d);
+            e.nextButton()->click();
+            QVERIFY(!text(d, "PRIDATEEDIT").isEmpty());
+            QVERIFY(text(d, "INF_IDEDIT").contains(u("ВАКЦИНАЦИЯ 3")));
+            QCOMPARE(d.focusWidget(), d.findChild<QWidget*>(u("GRCODEEDIT")));
+            e.nextButton()->click();
+        });
+        QVERIFY(card.run(u(forms::commands::Insert)));
+        QCOMPARE(w.vaccinations(), 3);
+        QCOMPARE(w.count(u("select count(*) from PRI where ID=:p and INF_ID=:k"),
+                         {{u("p"), w.person}, {u("k"), HepB3}}),
+                 1);
+        QVERIFY(!w.pr().isEditing());
+        QVERIFY(w.ui.problems().isEmpty());
+    }
+
+    // A save the database refuses: the error shown, the editor open with what was typed; once
+    // corrected, OK saves.
+    void refusedSaveKeepsTheEditorOpen() {
+        Windows w;
+        w.c().exec(u("CREATE UNIQUE INDEX PRI_ONCE ON PRI (ID, INF_ID, PRI_DATE)"));
+        w.given(HepB1, QDate(2020, 1, 11), HepB2, QDate(2020, 2, 11), 2, 0.5);
+        TfmPpriv card(*w.m, w.ui);
+        card.show();
+        w.ui.acceptDialog([&](QDialog& d) {
+            auto& e = static_cast<TfmPredit&>(d);
+            // The same kind and day as the vaccination already there.
+            w.pr().setValue(u("INF_ID"), HepB1);
+            w.pr().setValue(u("PRI_DATE"), QDate(2020, 1, 11));
+            w.pr().setValue(u("SERIA"), u("ПОВТОР"));
+            e.nextButton()->click();
+            QVERIFY(d.isVisible());
+            e.okButton()->click();
+            QVERIFY(d.isVisible());
+            QCOMPARE(w.pr().state(), data::State::Insert);
+            QCOMPARE(text(d, "PRIDATEEDIT"), u("11.01.2020"));
+            QCOMPARE(text(d, "SEREDIT"), u("ПОВТОР"));
+            w.pr().setValue(u("PRI_DATE"), QDate(2020, 1, 12));
+        });
+        QVERIFY(card.run(u(forms::commands::Insert)));
+        QCOMPARE(w.ui.texts(ScriptedUi::Kind::Error).size(), 2);
+        QCOMPARE(w.vaccinations(), 2);
+    }
+
+    // The result field by the chosen kind's infection, and by a stored record's infection.
+    void resultFieldFollowsTheKind() {
+        Windows w;
+        w.given(Mantoux, QDate(2021, 1, 1));
+        TfmPpriv card(*w.m, w.ui);
+        card.show();
+        w.ui.rejectDialog([&](QDialog& d) {
+            auto& e = static_cast<TfmPredit&>(d);
+            QVERIFY(e.resultEdit()->isEnabled()); // a stored Mantoux test
+        });
+        QVERIFY(card.run(u(forms::commands::Edit)));
+        w.ui.rejectDialog([&](QDialog& d) {
+            auto& e = static_cast<TfmPredit&>(d);
+            QVERIFY(!e.resultEdit()->isEnabled());
+            auto* kind = d.findChild<forms::DbChooserEdit*>(u("INF_IDEDIT"));
+            w.pr().setValue(u("PRI_DATE"), QDate(2021, 2, 2));
+            kind->choose(Bcg);
+            QVERIFY(e.resultEdit()->isEnabled());
+            w.pr().setValue(u("RES"), 1);
+            kind->choose(HepB1);
+            QVERIFY(!e.resultEdit()->isEnabled());
+            // A vaccine picked from the drop-down brings its dose.
+            Dataset& vaccines = w.m->quVv();
+            QVERIFY(vaccines.recordCount() > 0);
+            const int last = vaccines.recordCount() - 1;
+            emit d.findChild<forms::DbLookupCombo*>(u("GRCODEEDIT"))->activated(last);
+            QCOMPARE(w.pr().value(u("GRCODE")), vaccines.valueAt(last, vaccines.fieldIndex(u("ID_VACCIN"))));
+            QCOMPARE(w.pr().value(u("DOZA")).toDouble(),
+                     vaccines.valueAt(last, vaccines.fieldIndex(u("DOZA"))).toDouble());
+            kind->choose(Mantoux);
+            QVERIFY(e.resultEdit()->isEnabled());
+            QVERIFY(w.pr().value(u("RES")).isNull());
+            QCOMPARE(w.pr().value(u("INF_IDNEXT")).isNull(), false);
+        });
+        QVERIFY(card.run(u(forms::commands::Insert)));
+        QCOMPARE(w.vaccinations(), 1);
+    }
+
+    // While the card is open its kind chooser lists no infections; the exemptions then list them,
+    // and an exemption entered there is kept.
+    void kindChooserAndExemptions() {
+        Windows w;
+        {
+            TfmPpriv card(*w.m, w.ui);
+            card.show();
+            QVERIFY(w.m->taVinf().find({u("PARENT")}, {-1}) < 0);
+            card.reject();
+        }
+        TfmMedotv ex(*w.m, w.ui);
+        ex.show();
+        QVERIFY(w.m->taVinf().find({u("PARENT")}, {-1}) >= 0);
+        w.ui.acceptDialog([&](QDialog& d) {
+            d.findChild<forms::DbChooserEdit*>(u("INF_IDEDIT"))->choose(2);
+            d.findChild<forms::DbLookupCombo*>(u("TOTV_CODEEDIT"))->setCurrentIndex(0);
+            w.m->taNepr().setValue(u("OTVD1"), QDate(2026, 1, 10));
+        });
+        QVERIFY(ex.run(u(forms::commands::Insert)));
+        QCOMPARE(w.count(u("select count(*) from NEPRIV where ID=:p and INF_ID=2"), {{u("p"), w.person}}), 1);
+        QCOMPARE(w.m->taNepr().currentRow(), 0);
+        QVERIFY(w.ui.problems().isEmpty());
+    }
+
+    // The series chosen in the series window survives OK; the shown columns of the series wait for
+    // the list to be read again.
+    void serologyChosenSeriesSurvivesOk() {
+        Windows w;
+        const int first = w.count(u("select min(SER_CODE) from S_SER"));
+        const int other = w.count(u("select max(SER_CODE) from S_SER"));
+        QVERIFY(first != other);
+        TfmSerol serol(*w.m, w.ui, chooseSeriesOfResult);
+        serol.show();
+        w.ui.acceptDialog([&](QDialog& d) {
+            w.m->taSerol().setValue(u("SER_CODE"), first);
+            w.ui.dialog([&](QDialog& chooser) {
+                auto& series = static_cast<TfmSser&>(chooser);
+                QCOMPARE(w.m->taSser().value(u("SER_CODE")).toInt(), first);
+                QVERIFY(w.m->taSser().locate(u("SER_CODE"), other));
+                QVERIFY(series.run(u(forms::commands::Choose)));
+            });
+            d.findChild<QToolButton*>(u("SER_CODEBUTTON"))->click();
+            QCOMPARE(text(d, "SER_CODEEDIT"), QString::number(other));
+        });
+        QVERIFY(serol.run(u(forms::commands::Insert)));
+        QCOMPARE(w.count(u("select SER_CODE from SEROL where ID=:p"), {{u("p"), w.person}}), other);
+        QVERIFY(!w.m->taSerol().value(u("NAME")).toString().isEmpty());
+        QVERIFY(w.ui.problems().isEmpty());
+    }
+
+    // The calendar view shows the list's person, marks a given vaccination, titles its print.
+    void calendarView() {
+        Windows w;
+        w.given(HepB1, QDate(2020, 1, 10));
+        Dataset& list = w.m->quVk();
+        list.setParam(u("FIO"), u("%"));
+        list.setParam(u("NUMBER"), -1);
+        list.setParam(u("NKART"), -1);
+        list.open();
+        QVERIFY(list.locate(u("ID"), w.person));
+        TfmCld view(*w.m, w.ui);
+        view.show();
+        Dataset& cld = w.m->taCld();
+        QVERIFY(cld.recordCount() > 0);
+        QVERIFY(cld.find({u("PRI_DATE")}, {QDate(2020, 1, 10)}) >= 0);
+        w.ui.rejectDialog();
+        QVERIFY(view.run(u(forms::commands::Print)));
+        QCOMPARE(view.printTitle(), calendarTitle(list));
+        QVERIFY(view.printTitle().startsWith(u("ПРИВИВКИН ПЁТР 10.01.2020")));
+        view.reject();
+        QVERIFY(!cld.isActive());
+    }
+
+    // The calendar reference: a sibling of a focused procedure, nothing without a focus, a new
+    // nosology with its code and name, a refused delete, and choosing procedures for a vaccine type.
+    void calendarReference() {
+        Windows w;
+        TfmSinf ref(*w.m, w.ui);
+        ref.show();
+        QTreeView* tree = ref.view();
+        QVERIFY(!ref.model()->indexOfKey(0).isValid() ||
+                tree->isRowHidden(ref.model()->indexOfKey(0).row(), {}));
+        tree->clearSelection();
+        tree->setCurrentIndex({});
+        QVERIFY(ref.run(u(forms::commands::Insert)));
+        QCOMPARE(w.m->taSinf().state(), data::State::Browse);
+        tree->setCurrentIndex(ref.model()->indexOfKey(HepB2));
+        QCOMPARE(ref.page(), 1);
+        QVERIFY(ref.run(u(forms::commands::Insert)));
+        QCOMPARE(w.m->taSinf().value(u("PARENT")).toInt(), 2);
+        w.m->taSinf().setValue(u("COD"), 9);
+        w.m->taSinf().setValue(u("NAME"), u("ВАКЦИНАЦИЯ 9"));
+        QVERIFY(ref.run(u(forms::commands::Post)));
+        QCOMPARE(w.count(u("select count(*) from S_INF where PARENT=2 and COD=9")), 1);
+        QVERIFY(ref.run(u(forms::commands::InsertSub)));
+        QCOMPARE(ref.page(), 0);
+        QCOMPARE(w.m->taSinf().value(u("PARENT")).toInt(), -1);
+        QVERIFY(ref.run(u(forms::commands::Cancel)));
+        tree->setCurrentIndex(ref.model()->indexOfKey(2));
+        w.ui.yes();
+        QVERIFY(ref.run(u(forms::commands::Delete)));
+        QCOMPARE(w.ui.texts(ScriptedUi::Kind::Error).value(0),
+                 data::calendar::nosologyHasProceduresMessage());
+    }
+
+    // Opened for choice by a vaccine type: the selected nodes, in the order selected, link their
+    // procedures once and the window closes; from the main menu the command is disabled.
+    void calendarReferenceChoosesProcedures() {
+        Windows w;
+        const int vaccine = w.count(u("select min(CODE) from SPRGR"));
+        w.c().exec(u("DELETE FROM TVAC_PR WHERE ID_VACCIN = :v"), {{u("v"), vaccine}});
+        {
+            TfmSinf plain(*w.m, w.ui);
+            plain.show();
+            QVERIFY(!plain.command(forms::commands::Choose)->isEnabled());
+        }
+        Dataset& links = w.m->taVacpr();
+        links.setParam(u("CODE"), vaccine);
+        links.open();
+        TfmSinf ref(*w.m, w.ui);
+        ref.enableChoose();
+        ref.show();
+        auto* selection = ref.view()->selectionModel();
+        selection->clearSelection();
+        for (int key : {HepB3, 2})
+            selection->select(ref.model()->indexOfKey(key),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(ref.selectedKeys(), (QVariantList{HepB3, 2}));
+        QVERIFY(ref.run(forms::commands::Choose));
+        QCOMPARE(ref.result(), int(QDialog::Accepted));
+        QCOMPARE(w.count(u("select count(*) from TVAC_PR where ID_VACCIN=:v"), {{u("v"), vaccine}}),
+                 w.count(u("select count(*) from S_INF where PARENT=2")));
+        QCOMPARE(links.recordCount(), w.count(u("select count(*) from S_INF where PARENT=2")));
+    }
+};
+
+QTEST_MAIN(TstVaccinationWindows)
+#include "tst_vaccinationwindows.moc"
