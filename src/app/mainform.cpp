@@ -37,7 +37,9 @@ const QList<CommandSpec>& TfmMain::commands() {
          QStyle::SP_ComputerIcon},
         {"SinfBtn", "&1 - Прививки", "1 - Прививки", "Иммунизация", QStyle::SP_DialogApplyButton},
         {"DrugBtn", "&2 - Медикаменты", "2 - Медикаменты", "Иммунизация", QStyle::SP_DriveFDIcon},
-        {"GrBtn", "&2 - Вакцины", "2 - Вакцины", "Иммунизация", QStyle::SP_DriveCDIcon},
+        // In "&3 - Справочники иммунизации" beside "&2 - Медикаменты": its own digit, so that each
+        // digit of the menu opens one window.
+        {"GrBtn", "&3 - Вакцины", "3 - Вакцины", "Иммунизация", QStyle::SP_DriveCDIcon},
         {"AdmBtn", "&3 - Административно-территориальное деление",
          "3 - Административно-территориальное деление", "Справочники", QStyle::SP_DirHomeIcon},
         {"RepBtn", "Генератор отчетов", "Генератор отчетов", "Отчеты", QStyle::SP_FileIcon},
