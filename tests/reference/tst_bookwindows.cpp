@@ -2,7 +2,7 @@
 // open their windows, territories are numbered above the protected ones and never dropped under
 // themselves, reasons in use stay, code-list items are numbered from 1, a serology result gets
 // its series through "Выбор".
-#include "../support/TestModule.h"
+#include "BooksFixture.h"
 #include "data/ReferenceRules.h"
 #include "forms/ScriptedUi.h"
 #include "reference/Admf.h"
@@ -20,15 +20,9 @@
 using data::Dataset;
 using Kind = forms::ScriptedUi::Kind;
 
+using namespace books;
+
 namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-struct Module : TestModule {
-    Module() : TestModule(QDate(2026, 12, 13)) {}
-};
-
 // Types into the record dialog's edit of a field as a user does, then presses OK.
 std::function<void(QDialog&)> typeAndSave(const QString& field, const QString& text) {
     return [field, text](QDialog& d) {
