@@ -5,6 +5,7 @@
 #include "app/NewDatabase.h"
 #include "app/Period.h"
 #include "app/Podklf.h"
+#include "app/ReferenceCommands.h"
 #include "app/Setupf.h"
 #include "app/mainform.h"
 #include "db/DbError.h"
@@ -89,18 +90,6 @@ void Program::notYet(const QString& title) {
     m_ui.message(u("Окно «%1» появится в следующей версии программы.").arg(title));
 }
 
-void Program::openReferenceBooks(int level) {
-    data::TdmS* module = moduleOrSay();
-    if (!module)
-        return;
-    // The coder's header list is re-read each time, so that it lists the books of this level only.
-    data::Dataset& coder = module->taCoder();
-    coder.close();
-    coder.setParam(QStringLiteral("LEVEL"), level);
-    coder.open();
-    notYet(u("Общие справочники"));
-}
-
 void Program::wireCommands() {
     TfmMain& w = *m_main;
     // Windows that work on the registry: each needs the session.
@@ -108,8 +97,6 @@ void Program::wireCommands() {
         const char* command;
         const char* title;
     } windows[] = {
-        {"OrgBtn", "Организации/Учреждения"},
-        {"DrugBtn", "Справочник медикаментов"},
         {"RepBtn", "Создание и изменение отчетов"},
     };
     for (const auto& win : windows) {
@@ -152,13 +139,12 @@ void Program::wireCommands() {
         TfmPodkl dialog(m_ui, m_defaultFile, m_main.get());
         m_ui.exec(dialog);
     });
-    w.setHandler(QStringLiteral("Sprav1Btn"), [this] { openReferenceBooks(1); });
-    w.setHandler(QStringLiteral("Sprav2Btn"), [this] { openReferenceBooks(2); });
     w.setHandler(QStringLiteral("PeriodBtn"), [this] {
         TfmPeriod dialog(m_ui, m_session.run(), m_main.get());
         m_ui.exec(dialog);
     });
     w.setHandler(QStringLiteral("SetupBtn"), [this] { showOwnerSettings(); });
+    wireReferenceCommands(w, m_ui, [this] { return moduleOrSay(); });
 }
 
 } // namespace app

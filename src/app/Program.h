@@ -51,7 +51,6 @@ private:
     void wireCommands();
     // The shared data module, or nullptr after telling the user that there is no connection.
     data::TdmS* moduleOrSay();
-    void openReferenceBooks(int level);
     void notYet(const QString& title);
 
     forms::Ui& m_ui;

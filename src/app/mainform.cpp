@@ -37,6 +37,11 @@ const QList<CommandSpec>& TfmMain::commands() {
          QStyle::SP_ComputerIcon},
         {"SinfBtn", "&1 - Прививки", "1 - Прививки", "Иммунизация", QStyle::SP_DialogApplyButton},
         {"DrugBtn", "&2 - Медикаменты", "2 - Медикаменты", "Иммунизация", QStyle::SP_DriveFDIcon},
+        // In "&3 - Справочники иммунизации" beside "&2 - Медикаменты": its own digit, so that each
+        // digit of the menu opens one window.
+        {"GrBtn", "&3 - Вакцины", "3 - Вакцины", "Иммунизация", QStyle::SP_DriveCDIcon},
+        {"AdmBtn", "&3 - Административно-территориальное деление",
+         "3 - Административно-территориальное деление", "Справочники", QStyle::SP_DirHomeIcon},
         {"RepBtn", "Генератор отчетов", "Генератор отчетов", "Отчеты", QStyle::SP_FileIcon},
         {"PeriodBtn", "&1 - Отчетный период", "Выбор отчетного периода", "Настройки",
          QStyle::SP_FileDialogInfoView},
@@ -54,7 +59,7 @@ const QList<MenuSpec>& TfmMain::menus() {
     static const QList<MenuSpec> list = {
         {"DocMenu", "&1 - Документы", "Работа с документами", {"PeopleBtn", "KartinpBtn"}},
         {"SpravMenu", "&2 - Справочники", "Работа со справочниками", {"Sprav1Btn", "Sprav2Btn", "OrgBtn"}},
-        {"ImmMenu", "&3 - Справочники иммунизации", "", {"SinfBtn", "DrugBtn"}},
+        {"ImmMenu", "&3 - Справочники иммунизации", "", {"SinfBtn", "DrugBtn", "GrBtn"}},
         {"RepMenu", "&4 - Отчеты", "Построение и печать отчетов", {"RepBtn"}},
         {"SetupMenu",
          "&5 - Настройки",

@@ -3,8 +3,16 @@
 #include "forms/DbCheckBox.h"
 #include "forms/DbEdit.h"
 #include "forms/DbLookupCombo.h"
+#include "forms/ListWindow.h"
+#include "forms/Ui.h"
 
 namespace reference {
+
+int recordDialogTitled(forms::ListWindow& window, const QString& caption, forms::RecordDialog::Mode mode) {
+    forms::RecordDialog dialog(*window.listDataset(), window.recordFields(), window.ui(), mode, &window);
+    dialog.setWindowTitle(caption);
+    return window.ui().exec(dialog);
+}
 
 QWidget* lookupOf(data::Dataset& dataset, const QString& field, data::Dataset& lookup, const QString& key,
                   const forms::GridColumns& columns, bool clearable, QWidget* owner) {

@@ -5,10 +5,19 @@
 
 #include "data/Dataset.h"
 #include "forms/GridColumn.h"
+#include "forms/RecordDialog.h"
 
 class QWidget;
 
+namespace forms {
+class ListWindow;
+}
+
 namespace reference {
+
+// The window's generic record dialog under a caption of the book's own, whatever command opened
+// it ("Ввод/изменение записи").
+int recordDialogTitled(forms::ListWindow& window, const QString& caption, forms::RecordDialog::Mode mode);
 
 // A lookup of `field` among the rows of `lookup` by `key`; it lists `columns`, opens on typing and
 // may be cleared only when `clearable`. The lookup dataset is opened when it is not.

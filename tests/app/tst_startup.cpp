@@ -110,6 +110,8 @@ private slots:
         QVERIFY(run.program.setupDialog());
         // Each level of the general reference books re-reads the list of books with that level.
         for (int level : {1, 2}) {
+            run.ui.rejectDialog(
+                [](QDialog& d) { QCOMPARE(d.windowTitle(), QStringLiteral("Общие справочники")); });
             run.program.mainWindow()
                 ->command(level == 1 ? QStringLiteral("Sprav1Btn") : QStringLiteral("Sprav2Btn"))
                 ->trigger();

@@ -1,7 +1,7 @@
 // What the reference windows do, without a window: the catalogue's books by level, the drug
 // search and its three significant characters, links made once, a vaccine type regrouped after
 // its first procedures, and the streets and houses of the sites kept through the house procedure.
-#include "../support/TestModule.h"
+#include "BooksFixture.h"
 #include "reference/Catalogue.h"
 #include "reference/DrugSearch.h"
 #include "reference/SiteStreets.h"
@@ -12,24 +12,7 @@
 using data::Dataset;
 using data::TdmS;
 
-namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-struct Module : TestModule {
-    Module() : TestModule(QDate(2026, 12, 13)) {}
-};
-
-template <typename F> QString refusal(F work) {
-    try {
-        work();
-    } catch (const data::Refusal& r) {
-        return r.message();
-    }
-    return {};
-}
-} // namespace
+using namespace books;
 
 class TstReferenceBooks : public QObject {
     Q_OBJECT

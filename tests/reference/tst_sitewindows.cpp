@@ -1,7 +1,7 @@
 // The sites and their streets driven as a user drives them: a street added to a site through the
 // site dialog, its houses through the house numbers dialog, a street taken off; the reserved site
 // kept; a refused site left in the dialog.
-#include "../support/TestModule.h"
+#include "BooksFixture.h"
 #include "data/ReferenceRules.h"
 #include "forms/DbLookupCombo.h"
 #include "forms/GroupGrid.h"
@@ -18,15 +18,9 @@
 using data::Dataset;
 using Kind = forms::ScriptedUi::Kind;
 
+using namespace books;
+
 namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-struct Module : TestModule {
-    Module() : TestModule(QDate(2026, 12, 13)) {}
-};
-
 int housesOf(Module& f, int site, const QString& street) {
     return f.count(u("select count(*) from UCH_ALL where UCH_ID = :s and STREET_CODE = :c"),
                    {{u("s"), site}, {u("c"), street}});

@@ -1,7 +1,7 @@
 // The vaccine types, the drug register and the compatible infections driven as a user drives
 // them: a drug found by three letters and linked once, procedures added to a type that then moves
 // into its nosology's group, links removed, a new compatible pair in the group it was asked from.
-#include "../support/TestModule.h"
+#include "BooksFixture.h"
 #include "forms/GroupGrid.h"
 #include "forms/RecordDialog.h"
 #include "forms/ScriptedUi.h"
@@ -18,20 +18,7 @@
 using data::Dataset;
 using Kind = forms::ScriptedUi::Kind;
 
-namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-struct Module : TestModule {
-    Module() : TestModule(QDate(2026, 12, 13)) {}
-};
-
-void typeText(QWidget* w, const QString& text) {
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-} // namespace
+using namespace books;
 
 class TstVaccineWindows : public QObject {
     Q_OBJECT
