@@ -401,6 +401,38 @@ private slots:
         QVERIFY(md.ui.problems().isEmpty());
     }
 
+    // A new person with the name and birth date (or the policy) of a registered one is pointed
+    // out before saving: "yes" turns the editor to the registered person, "no" saves anyway.
+    void newPersonAlreadyRegisteredIsPointedOut() {
+        Module md;
+        fill(md);
+        TfmPeople w(*md.m, md.ui);
+        w.show();
+        const int known = md.count(u("SELECT ID FROM PEOPLE WHERE FIO = 'ИВАНОВ ПЁТР'"));
+        for (bool openKnown : {true, false}) {
+            md.ui.acceptDialog([&](QDialog& d) {
+                Dataset& p = md.m->quPeople();
+                p.setValue(u("FIO"), u("иванов пётр"));
+                p.setValue(u("DATAR"), QDate(1990, 1, 1));
+                if (openKnown)
+                    md.ui.yes();
+                else
+                    md.ui.no();
+                d.done(QDialog::Accepted);
+                if (openKnown) {
+                    QVERIFY(d.isVisible());
+                    QCOMPARE(p.state(), data::State::Edit);
+                    QCOMPARE(p.value(u("ID")).toInt(), known);
+                }
+            });
+            QVERIFY(w.run(u("InsBtn")));
+            QVERIFY(
+                md.ui.texts(ScriptedUi::Kind::Question).last().contains(u("ИВАНОВ ПЁТР, 01.01.1990 г.р.")));
+            QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), openKnown ? 3 : 4);
+        }
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
     // Correcting persons of two towns shows each one's region, district and town, with the
     // street list of that town; a region chosen alone changes nothing stored.
     void correctingSetsUpTheCascade() {

@@ -98,8 +98,10 @@ bool isNumber(const QVariant& v) {
 QVariant Procedures::convert(const ProcParam& p, const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QVariant(QMetaType(p.type));
-    if (v.typeId() == int(p.type))
-        return v; // already what the parameter takes (a load sends a million of these)
+    // Already what the parameter takes (a load sends a million of these); a date is still
+    // checked, since an invalid one is not null.
+    if (v.typeId() == int(p.type) && p.type != QMetaType::QDate)
+        return v;
     switch (p.type) {
     case QMetaType::Int:
     case QMetaType::LongLong: {
