@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/Backupf.h"
+#include "app/Journalf.h"
 #include "app/LoginMemory.h"
 #include "app/MyConnectForm.h"
 #include "app/NewDatabase.h"
@@ -116,7 +118,8 @@ void Program::wireCommands() {
     }
     w.setHandler(QStringLiteral("PeopleBtn"), [this] {
         if (data::TdmS* module = moduleOrSay())
-            registry::showPeople(*module, m_ui, m_main.get());
+            registry::showPeople(*module, m_ui, m_main.get(),
+                                 {{QLatin1String(registry::historyCommand), showPersonHistory}});
     });
     // Attaching a database file makes a connection of its own.
     w.setHandler(QStringLiteral("PodklBtn"), [this] { notYet(u("Подключение файла Базы Данных")); });
@@ -127,6 +130,16 @@ void Program::wireCommands() {
         m_ui.exec(dialog);
     });
     w.setHandler(QStringLiteral("SetupBtn"), [this] { showOwnerSettings(); });
+    w.setHandler(QStringLiteral("JournalBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay()) {
+            TfmJournal journal(*module, m_ui, 0, m_main.get());
+            m_ui.exec(journal);
+        }
+    });
+    w.setHandler(QStringLiteral("BackupBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay())
+            makeBackup(*module, m_ui, m_main.get());
+    });
 }
 
 } // namespace app

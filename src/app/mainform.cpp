@@ -63,6 +63,8 @@ const QList<CommandSpec>& TfmMain::commands() {
         {"ImportBtn", "&1 - Импорт", "1 - Импорт", "Отчеты"},
         {"ExportBtn", "&2 - Экспорт", "2 - Экспорт", "Отчеты"},
         {"PodklBtn", "&3 - Подключение базы", "3 - Подключение базы", "Настройки"},
+        {"JournalBtn", "&4 - Журнал изменений", "4 - Журнал изменений", "Настройки"},
+        {"BackupBtn", "&5 - Резервная копия", "5 - Резервная копия", "Настройки"},
         {"ExitBtn", "Выход", "Выход из программы", "Меню"},
     };
     return list;
@@ -78,7 +80,10 @@ const QList<MenuSpec>& TfmMain::menus() {
          "&5 - Настройки",
          "Установка и изменение настроек программы",
          {"PeriodBtn", nullptr, "SetupBtn"}},
-        {"ServiceMenu", "&6 - Сервис", "", {"ImportBtn", "ExportBtn", "PodklBtn"}},
+        {"ServiceMenu",
+         "&6 - Сервис",
+         "",
+         {"ImportBtn", "ExportBtn", "PodklBtn", nullptr, "JournalBtn", "BackupBtn"}},
     };
     return list;
 }

@@ -182,6 +182,9 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
         [this] { personCommand(s(printCardCommand), true); }, QKeySequence(Qt::Key_F5));
     addCommand(s(columnsCommand), QStringLiteral("&3 - Настройка колонок"), view,
                [this] { showColumnSetup(); });
+    addCommand(
+        s(historyCommand), QStringLiteral("История изменений"), view,
+        [this] { personCommand(s(historyCommand), true); }, QKeySequence(Qt::Key_F6));
 
     placeOnBar(s(forms::toolbars::Navigator), {{},
                                                s(importCommand),
@@ -201,6 +204,7 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
     bindKey(Qt::Key_F3, Qt::NoModifier, s(serologyCommand));
     bindKey(Qt::Key_F4, Qt::NoModifier, s(calendarCommand));
     bindKey(Qt::Key_F5, Qt::NoModifier, s(printCardCommand));
+    bindKey(Qt::Key_F6, Qt::NoModifier, s(historyCommand));
     updateCommands();
 }
 
