@@ -56,10 +56,18 @@ void setRow(QTableWidget* t, int row, const QStringList& cells) {
         t->setItem(row, c, new QTableWidgetItem(cells.at(c)));
 }
 
-QString valueText(const QList<db::journal::Value>& values, const QString& column) {
-    for (const db::journal::Value& v : values)
-        if (v.column == column)
-            return db::journal::valuesText({v}).mid(column.size() + 1);
+// One column's value as people read it: a date day first.
+QString valueText(const QString& table, const QList<db::journal::Value>& values, const QString& column) {
+    for (const db::journal::Value& v : values) {
+        if (v.column != column)
+            continue;
+        const QString text = db::journal::valuesText({v}).mid(column.size() + 1);
+        const db::schema::Column* c = db::schema::findColumn(table, column);
+        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (c && (c->type == db::schema::Type::Date || c->type == db::schema::Type::DateTime) && d.isValid())
+            return d.toString(QStringLiteral("dd.MM.yyyy")) + text.mid(10);
+        return text;
+    }
     return {};
 }
 
@@ -72,6 +80,8 @@ TfmJournal::TfmJournal(data::TdmS& dm, forms::Ui& ui, int personId, QWidget* par
     setWindowTitle(personId ? u("История изменений") : u("Журнал изменений"));
     m_from->lineEdit()->setObjectName(QStringLiteral("FromDateEdit"));
     m_to->lineEdit()->setObjectName(QStringLiteral("ToDateEdit"));
+    m_from->lineEdit()->setAccessibleName(u("С даты"));
+    m_to->lineEdit()->setAccessibleName(u("По дату"));
     m_login->setObjectName(QStringLiteral("LoginEdit"));
     m_table->setObjectName(QStringLiteral("TableCombo"));
     m_person->setObjectName(QStringLiteral("PersonEdit"));
@@ -100,6 +110,7 @@ TfmJournal::TfmJournal(data::TdmS& dm, forms::Ui& ui, int personId, QWidget* par
         table({u("Время"), u("Пользователь"), u("Таблица"), u("Ключ"), u("Изменение"), u("Было"), u("Стало")},
               QStringLiteral("JournalGrid"), this);
     m_list->setAccessibleName(u("Изменения"));
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     m_details = table({u("Поле"), u("Было"), u("Стало")}, QStringLiteral("ValuesGrid"), this);
     m_details->setAccessibleName(u("Было и стало"));
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -158,7 +169,10 @@ void TfmJournal::refresh() {
                 changeText(e.change), db::journal::valuesText(e.oldValues),
                 db::journal::valuesText(e.newValues)});
     }
-    m_list->resizeColumnsToContents();
+    // The values stand whole below, side by side; the list shows their beginnings.
+    for (int c = 0; c < 5; ++c)
+        m_list->resizeColumnToContents(c);
+    m_list->setColumnWidth(5, 320);
     if (!m_entries.isEmpty())
         m_list->setCurrentCell(int(m_entries.size()) - 1, 0);
     showDetails();
@@ -178,10 +192,11 @@ void TfmJournal::showDetails() {
                 columns << v.column;
     m_details->setRowCount(int(columns.size()));
     for (int i = 0; i < columns.size(); ++i)
-        setRow(
-            m_details, i,
-            {columns.at(i), valueText(e->oldValues, columns.at(i)), valueText(e->newValues, columns.at(i))});
-    m_details->resizeColumnsToContents();
+        setRow(m_details, i,
+               {columns.at(i), valueText(e->table, e->oldValues, columns.at(i)),
+                valueText(e->table, e->newValues, columns.at(i))});
+    m_details->resizeColumnToContents(0);
+    m_details->setColumnWidth(1, 380);
 }
 
 void TfmJournal::restoreVaccination() {

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(last, 3);
         QCOMPARE(rowTexts(w.list(), last).mid(2, 3),
                  (QStringList{"PRI", QString::number(pri), QStringLiteral("удаление")}));
-        QCOMPARE(rowTexts(w.details(), 3), (QStringList{"PRI_DATE", "2020-01-15", ""}));
+        QCOMPARE(rowTexts(w.details(), 3), (QStringList{"PRI_DATE", "15.01.2020", ""}));
         auto* restore = w.findChild<QPushButton*>(QStringLiteral("RestoreBtn"));
         QVERIFY(restore->isEnabled());
 
