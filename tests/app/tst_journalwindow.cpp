@@ -16,15 +16,6 @@ namespace {
 
 const QDate kToday(2026, 12, 13);
 
-int addPerson(db::Connection& c, const QString& fio) {
-    return c
-        .scalar(QStringLiteral(
-                    "INSERT INTO PEOPLE (FIO, SEX, DATAR, PEREP, UCH_ID, ORG_ID) VALUES (:F, 1, :D, 0, 0, "
-                    "0) RETURNING ID"),
-                {{"F", fio}, {"D", QDate(2001, 2, 3)}})
-        .toInt();
-}
-
 QStringList rowTexts(QTableWidget* t, int row) {
     QStringList out;
     for (int c = 0; c < t->columnCount(); ++c)
@@ -43,8 +34,8 @@ private slots:
     void deletedVaccinationPutBack() {
         TestModule tm(QDate::currentDate());
         db::Connection& c = tm.c();
-        const int person = addPerson(c, QStringLiteral("ПЕТРОВ"));
-        const int other = addPerson(c, QStringLiteral("ДРУГОЙ"));
+        const int person = addTestPerson(c, QStringLiteral("ПЕТРОВ"));
+        const int other = addTestPerson(c, QStringLiteral("ДРУГОЙ"));
         const int pri =
             c.scalar(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE, SERIA) VALUES (1, :ID, "
                                     "'2020-01-15', 'С-7') RETURNING PRI_IDS"),
@@ -94,7 +85,7 @@ private slots:
 
     void backupFromTheMenu() {
         TestModule tm(kToday);
-        addPerson(tm.c(), QStringLiteral("В КОПИИ"));
+        addTestPerson(tm.c(), QStringLiteral("В КОПИИ"));
         QTemporaryDir dir;
         const QString file = QDir(dir.path()).filePath(QStringLiteral("copy.rdb"));
         forms::ScriptedUi ui;
@@ -103,7 +94,7 @@ private slots:
         QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join(QLatin1Char('\n'))));
         QVERIFY(ui.last().text.startsWith(QStringLiteral("Резервная копия записана и проверена")));
         // Made again over the same file, and restored to a working registry.
-        addPerson(tm.c(), QStringLiteral("ВТОРОЙ"));
+        addTestPerson(tm.c(), QStringLiteral("ВТОРОЙ"));
         ui.file(file);
         app::makeBackup(*tm.m, ui, nullptr);
         const QString restored = QDir(dir.path()).filePath(QStringLiteral("restored.sqlite"));

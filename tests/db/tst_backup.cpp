@@ -14,15 +14,6 @@
 
 namespace {
 
-int addPerson(db::Connection& c, const QString& fio) {
-    return c
-        .scalar(QStringLiteral(
-                    "INSERT INTO PEOPLE (FIO, SEX, DATAR, PEREP, UCH_ID, ORG_ID) VALUES (:F, 1, :D, 0, 0, "
-                    "0) RETURNING ID"),
-                {{"F", fio}, {"D", QDate(2001, 2, 3)}})
-        .toInt();
-}
-
 int addVaccination(db::Connection& c, int person) {
     return c
         .scalar(
@@ -68,10 +59,10 @@ private slots:
     void backupOfARegistryBeingWritten() {
         TestDb t;
         db::Connection& c = t.conn();
-        addVaccination(c, addPerson(c, QStringLiteral("ПЕТРОВ")));
+        addVaccination(c, addTestPerson(c, QStringLiteral("ПЕТРОВ")));
         auto other = t.openAnother();
         db::Transaction writing(*other);
-        addVaccination(*other, addPerson(*other, QStringLiteral("НЕЗАВЕРШЁННЫЙ")));
+        addVaccination(*other, addTestPerson(*other, QStringLiteral("НЕЗАВЕРШЁННЫЙ")));
 
         const QString file = QDir(t.dir()).filePath(QStringLiteral("backup.sqlite"));
         QList<int> seen;
@@ -92,7 +83,7 @@ private slots:
         QCOMPARE(journal, journalText(c).mid(0, 2));
         QVERIFY(db::checkRegistry(*r).isEmpty());
         // The restored registry is a working one: it records and journals.
-        addPerson(*r, QStringLiteral("ПОСЛЕ"));
+        addTestPerson(*r, QStringLiteral("ПОСЛЕ"));
         QCOMPARE(journalText(*r).size(), 3);
 
         if (TestDb::onServer()) {
@@ -105,13 +96,13 @@ private slots:
 
     void restoreRefusesARegistryUnlessReplacing() {
         TestDb t;
-        addPerson(t.conn(), QStringLiteral("ИЗ КОПИИ"));
+        addTestPerson(t.conn(), QStringLiteral("ИЗ КОПИИ"));
         const QString file = QDir(t.dir()).filePath(QStringLiteral("backup.sqlite"));
         db::backupRegistry(t.conn(), file);
 
         const QString target = QDir(t.dir()).filePath(QStringLiteral("current.sqlite"));
         db::restoreToFile(file, target, false);
-        addPerson(*openFile(target), QStringLiteral("ТЕКУЩИЙ"));
+        addTestPerson(*openFile(target), QStringLiteral("ТЕКУЩИЙ"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::restoreToFile(file, target, false));
         QCOMPARE(count(*openFile(target), "PEOPLE"), 2);
 
@@ -137,7 +128,7 @@ private slots:
         TestDb t;
         db::Connection& c = t.conn();
         QVERIFY(db::checkRegistry(c).isEmpty());
-        const int gone = addPerson(c, QStringLiteral("УДАЛЁННЫЙ"));
+        const int gone = addTestPerson(c, QStringLiteral("УДАЛЁННЫЙ"));
         const int pri = addVaccination(c, gone);
         const int nepriv =
             c.scalar(QStringLiteral("INSERT INTO NEPRIV (ID, INF_ID) VALUES (:ID, 1) RETURNING IDS"),
@@ -152,7 +143,7 @@ private slots:
                      {{"ID", gone}})
                 .toInt();
         c.exec(QStringLiteral("DELETE FROM PEOPLE WHERE ID = :ID"), {{"ID", gone}});
-        const int kept = addPerson(c, QStringLiteral("ОСТАВШИЙСЯ"));
+        const int kept = addTestPerson(c, QStringLiteral("ОСТАВШИЙСЯ"));
         c.exec(QStringLiteral("UPDATE PEOPLE SET UCH_ID = 9901, ORG_ID = 9902, RAB_ID = 9903 WHERE ID = :ID"),
                {{"ID", kept}});
         const int noInf =
