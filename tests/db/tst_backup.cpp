@@ -7,9 +7,11 @@
 #include "db/ChangeJournal.h"
 #include "db/IntegrityCheck.h"
 #include "db/RegistryCopy.h"
+#include "db/ServerLogins.h"
 
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -119,9 +121,35 @@ private slots:
         f.close();
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::restoreToFile(junk, target, true));
         QCOMPARE(count(*openFile(target), "PEOPLE"), 1);
+    }
 
-        if (TestDb::onServer())
-            QVERIFY_THROWS_EXCEPTION(db::DbError, db::restoreToServer(file, t.conn()));
+    // On the server the registry replaced is kept in a file, and its logins keep their rights.
+    void serverRestoreReplaces() {
+        if (!TestDb::onServer())
+            QSKIP("the embedded file's replacing is above");
+        const QString role = QStringLiteral("rodmi_r_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        auto dropRole = qScopeGuard([&] { // once the test database is gone
+            try {
+                TestDb(TestDb::Empty).conn().exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            } catch (...) {
+            }
+        });
+        TestDb t;
+        db::Connection& c = t.conn();
+        addTestPerson(c, QStringLiteral("ИЗ КОПИИ"));
+        const QString file = QDir(t.dir()).filePath(QStringLiteral("backup.sqlite"));
+        db::backupRegistry(c, file);
+        addTestPerson(c, QStringLiteral("НА СЕРВЕРЕ"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::restoreToServer(file, c));
+        db::serverlogins::createRole(c, role, QStringLiteral("pw-42"));
+        db::serverlogins::grantRegistry(c, role);
+
+        const QString kept = db::restoreToServer(file, c, true, t.dir());
+        QCOMPARE(count(c, "PEOPLE"), 1);
+        QCOMPARE(count(*openFile(kept), "PEOPLE"), 2);
+        db::Target target = t.target();
+        auto login = db::Connection::open(target, {role, QStringLiteral("pw-42"), false});
+        QCOMPARE(count(*login, "PEOPLE"), 1);
     }
 
     void checkFindsEveryOrphan() {
