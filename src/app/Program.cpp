@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/Backupf.h"
+#include "app/Journalf.h"
 #include "app/LoginMemory.h"
 #include "app/MyConnectForm.h"
 #include "app/NewDatabase.h"
@@ -127,8 +129,12 @@ void Program::wireCommands() {
         }
     });
     w.setHandler(QStringLiteral("PeopleBtn"), [this] {
-        if (data::TdmS* module = moduleOrSay())
-            registry::showPeople(*module, m_ui, m_main.get(), vaccination::personWindows());
+        if (data::TdmS* module = moduleOrSay()) {
+            // The person's vaccination windows and the history of the person's changes.
+            registry::PersonWindows windows = vaccination::personWindows();
+            windows.insert(QLatin1String(registry::historyCommand), showPersonHistory);
+            registry::showPeople(*module, m_ui, m_main.get(), windows);
+        }
     });
     w.setHandler(QStringLiteral("SinfBtn"), [this] {
         if (data::TdmS* module = moduleOrSay())
@@ -145,6 +151,16 @@ void Program::wireCommands() {
     });
     w.setHandler(QStringLiteral("SetupBtn"), [this] { showOwnerSettings(); });
     wireReferenceCommands(w, m_ui, [this] { return moduleOrSay(); });
+    w.setHandler(QStringLiteral("JournalBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay()) {
+            TfmJournal journal(*module, m_ui, 0, m_main.get());
+            m_ui.exec(journal);
+        }
+    });
+    w.setHandler(QStringLiteral("BackupBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay())
+            makeBackup(*module, m_ui, m_main.get());
+    });
 }
 
 } // namespace app

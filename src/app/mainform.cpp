@@ -50,6 +50,10 @@ const QList<CommandSpec>& TfmMain::commands() {
         {"ImportBtn", "&1 - Импорт", "1 - Импорт", "Отчеты", QStyle::SP_ArrowDown},
         {"ExportBtn", "&2 - Экспорт", "2 - Экспорт", "Отчеты", QStyle::SP_ArrowUp},
         {"PodklBtn", "&3 - Подключение базы", "3 - Подключение базы", "Настройки", QStyle::SP_DriveHDIcon},
+        {"JournalBtn", "&4 - Журнал изменений", "4 - Журнал изменений", "Настройки",
+         QStyle::SP_FileDialogListView},
+        {"BackupBtn", "&5 - Резервная копия", "5 - Резервная копия", "Настройки",
+         QStyle::SP_DialogSaveButton},
         {"ExitBtn", "Выход", "Выход из программы", "Меню", QStyle::SP_DialogCloseButton},
     };
     return list;
@@ -65,7 +69,10 @@ const QList<MenuSpec>& TfmMain::menus() {
          "&5 - Настройки",
          "Установка и изменение настроек программы",
          {"PeriodBtn", nullptr, "SetupBtn"}},
-        {"ServiceMenu", "&6 - Сервис", "", {"ImportBtn", "ExportBtn", "PodklBtn"}},
+        {"ServiceMenu",
+         "&6 - Сервис",
+         "",
+         {"ImportBtn", "ExportBtn", "PodklBtn", nullptr, "JournalBtn", "BackupBtn"}},
     };
     return list;
 }

@@ -2,13 +2,18 @@
 
 #include "db/Registry.h"
 #include "db/RegistryCopy.h"
+#include "db/ServerLogins.h"
 #include "db/SqliteEngine.h"
+#include "db/procedures/Tables.h"
+#include "db/schema/Journal.h"
 #include "db/schema/Schema.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSqlQuery>
 #include <sqlite3.h>
 
 namespace db {
@@ -140,6 +145,23 @@ std::unique_ptr<Connection> openFile(const QString& file) {
     return Connection::open(t, {});
 }
 
+// Everything a registry lays on a server: its tables (their views and triggers go with them), the
+// functions of the views' and the journal's triggers, and a register load left half done.
+QStringList dropRegistryStatements() {
+    QStringList out;
+    for (const schema::Table& t : schema::allTables())
+        out << QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(QString::fromUtf8(t.name));
+    out << QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE")
+               .arg(QLatin1String(procedures::tables::RegisterLoad));
+    for (const schema::ViewTrigger& t : schema::allViewTriggers())
+        out << QStringLiteral("DROP FUNCTION IF EXISTS %1_FN() CASCADE").arg(QString::fromUtf8(t.name));
+    for (const schema::JournalledTable& j : schema::journalledTables())
+        out << QStringLiteral("DROP FUNCTION IF EXISTS %1_JOURNAL_FN() CASCADE")
+                   .arg(QString::fromUtf8(j.table->name));
+    out << QStringLiteral("DROP FUNCTION IF EXISTS JOURNAL_REFUSE_FN() CASCADE");
+    return out;
+}
+
 } // namespace
 
 void verifyBackup(const QString& file) {
@@ -266,8 +288,33 @@ QString restoreToFile(const QString& file, const QString& target, bool replace,
     return kept;
 }
 
-void restoreToServer(const QString& file, Connection& to, const BackupProgress& progress) {
+QString restoreToServer(const QString& file, Connection& to, bool replace, const QString& keepIn,
+                        const BackupProgress& progress) {
     verifyBackup(file);
+    QString kept;
+    QStringList logins;
+    if (!isEmptyDatabase(to)) {
+        if (!replace)
+            throw DbError(
+                QStringLiteral("База данных %1 не пуста: регистр восстанавливается только в пустую базу или "
+                               "в замену прежнего по явному указанию (--replace)")
+                    .arg(to.target().database));
+        kept = QDir(keepIn).filePath(QStringLiteral("%1-replaced-%2.rdb")
+                                         .arg(to.target().database, QDateTime::currentDateTime().toString(
+                                                                        QStringLiteral("yyyyMMdd-hhmmss"))));
+        backupRegistry(to, kept);
+        QSqlQuery q =
+            to.exec(QStringLiteral("SELECT DISTINCT grantee FROM information_schema.role_table_grants WHERE "
+                                   "table_schema = current_schema() AND table_name = 'people' AND grantee "
+                                   "<> current_user AND grantee <> 'PUBLIC'"));
+        while (q.next())
+            if (serverlogins::isRoleName(q.value(0).toString()))
+                logins << q.value(0).toString();
+        q.finish();
+        Transaction t(to);
+        to.execScript(dropRegistryStatements());
+        t.commit();
+    }
     auto from = openFile(file);
     const int tables = int(schema::allTables().size());
     int done = 0;
@@ -275,6 +322,9 @@ void restoreToServer(const QString& file, Connection& to, const BackupProgress& 
         if (progress)
             progress(++done * 100 / tables);
     });
+    for (const QString& login : logins)
+        serverlogins::grantRegistry(to, login);
+    return kept;
 }
 
 } // namespace db

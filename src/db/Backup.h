@@ -29,7 +29,11 @@ void verifyBackup(const QString& file);
 QString restoreToFile(const QString& file, const QString& target, bool replace,
                       const BackupProgress& progress = {});
 
-// Puts the backup `file` into the empty server database `to` (a registry copy). Throws DbError.
-void restoreToServer(const QString& file, Connection& to, const BackupProgress& progress = {});
+// Puts the backup `file` into the server database `to` (a registry copy). A database holding
+// anything is refused unless `replace`; then its registry is first backed up into a file in the
+// folder `keepIn` (its name returned), its objects dropped, the backup copied in, and the logins
+// that had the registry's tables given the new ones. Throws DbError.
+QString restoreToServer(const QString& file, Connection& to, bool replace = false, const QString& keepIn = {},
+                        const BackupProgress& progress = {});
 
 } // namespace db

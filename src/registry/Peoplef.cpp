@@ -186,6 +186,9 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
         [this] { printPersonReport(report::certificateFiles()); }, QKeySequence(Qt::CTRL | Qt::Key_F5));
     addCommand(s(columnsCommand), QStringLiteral("&3 - Настройка колонок"), view,
                [this] { showColumnSetup(); });
+    addCommand(
+        s(historyCommand), QStringLiteral("История изменений"), view,
+        [this] { personCommand(s(historyCommand), true); }, QKeySequence(Qt::Key_F6));
 
     placeOnBar(s(forms::toolbars::Navigator), {{},
                                                s(importCommand),

@@ -38,6 +38,7 @@ inline constexpr char printCertificateCommand[] = "PrintCertBtn"; // "Печат
 inline constexpr char importCommand[] = "ImportBtn";   // "&1 - Импорт из БД ФОМС", Ctrl+Insert
 inline constexpr char deleteCardCommand[] = "DelKard"; // "Удалить карту", Ctrl+Delete
 inline constexpr char columnsCommand[] = "ColumnsBtn"; // "&3 - Настройка колонок"
+inline constexpr char historyCommand[] = "HistoryBtn"; // "История изменений", F6
 
 class TfmPeople : public forms::TfmDB {
     Q_OBJECT

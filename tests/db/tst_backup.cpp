@@ -7,21 +7,14 @@
 #include "db/ChangeJournal.h"
 #include "db/IntegrityCheck.h"
 #include "db/RegistryCopy.h"
+#include "db/ServerLogins.h"
 
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <QtTest>
 
 namespace {
-
-int addPerson(db::Connection& c, const QString& fio) {
-    return c
-        .scalar(QStringLiteral(
-                    "INSERT INTO PEOPLE (FIO, SEX, DATAR, PEREP, UCH_ID, ORG_ID) VALUES (:F, 1, :D, 0, 0, "
-                    "0) RETURNING ID"),
-                {{"F", fio}, {"D", QDate(2001, 2, 3)}})
-        .toInt();
-}
 
 int addVaccination(db::Connection& c, int person) {
     return c
@@ -68,10 +61,10 @@ private slots:
     void backupOfARegistryBeingWritten() {
         TestDb t;
         db::Connection& c = t.conn();
-        addVaccination(c, addPerson(c, QStringLiteral("ПЕТРОВ")));
+        addVaccination(c, addTestPerson(c, QStringLiteral("ПЕТРОВ")));
         auto other = t.openAnother();
         db::Transaction writing(*other);
-        addVaccination(*other, addPerson(*other, QStringLiteral("НЕЗАВЕРШЁННЫЙ")));
+        addVaccination(*other, addTestPerson(*other, QStringLiteral("НЕЗАВЕРШЁННЫЙ")));
 
         const QString file = QDir(t.dir()).filePath(QStringLiteral("backup.sqlite"));
         QList<int> seen;
@@ -92,7 +85,7 @@ private slots:
         QCOMPARE(journal, journalText(c).mid(0, 2));
         QVERIFY(db::checkRegistry(*r).isEmpty());
         // The restored registry is a working one: it records and journals.
-        addPerson(*r, QStringLiteral("ПОСЛЕ"));
+        addTestPerson(*r, QStringLiteral("ПОСЛЕ"));
         QCOMPARE(journalText(*r).size(), 3);
 
         if (TestDb::onServer()) {
@@ -105,13 +98,13 @@ private slots:
 
     void restoreRefusesARegistryUnlessReplacing() {
         TestDb t;
-        addPerson(t.conn(), QStringLiteral("ИЗ КОПИИ"));
+        addTestPerson(t.conn(), QStringLiteral("ИЗ КОПИИ"));
         const QString file = QDir(t.dir()).filePath(QStringLiteral("backup.sqlite"));
         db::backupRegistry(t.conn(), file);
 
         const QString target = QDir(t.dir()).filePath(QStringLiteral("current.sqlite"));
         db::restoreToFile(file, target, false);
-        addPerson(*openFile(target), QStringLiteral("ТЕКУЩИЙ"));
+        addTestPerson(*openFile(target), QStringLiteral("ТЕКУЩИЙ"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::restoreToFile(file, target, false));
         QCOMPARE(count(*openFile(target), "PEOPLE"), 2);
 
@@ -128,16 +121,42 @@ private slots:
         f.close();
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::restoreToFile(junk, target, true));
         QCOMPARE(count(*openFile(target), "PEOPLE"), 1);
+    }
 
-        if (TestDb::onServer())
-            QVERIFY_THROWS_EXCEPTION(db::DbError, db::restoreToServer(file, t.conn()));
+    // On the server the registry replaced is kept in a file, and its logins keep their rights.
+    void serverRestoreReplaces() {
+        if (!TestDb::onServer())
+            QSKIP("the embedded file's replacing is above");
+        const QString role = QStringLiteral("rodmi_r_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        auto dropRole = qScopeGuard([&] { // once the test database is gone
+            try {
+                TestDb(TestDb::Empty).conn().exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            } catch (...) {
+            }
+        });
+        TestDb t;
+        db::Connection& c = t.conn();
+        addTestPerson(c, QStringLiteral("ИЗ КОПИИ"));
+        const QString file = QDir(t.dir()).filePath(QStringLiteral("backup.sqlite"));
+        db::backupRegistry(c, file);
+        addTestPerson(c, QStringLiteral("НА СЕРВЕРЕ"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::restoreToServer(file, c));
+        db::serverlogins::createRole(c, role, QStringLiteral("pw-42"));
+        db::serverlogins::grantRegistry(c, role);
+
+        const QString kept = db::restoreToServer(file, c, true, t.dir());
+        QCOMPARE(count(c, "PEOPLE"), 1);
+        QCOMPARE(count(*openFile(kept), "PEOPLE"), 2);
+        db::Target target = t.target();
+        auto login = db::Connection::open(target, {role, QStringLiteral("pw-42"), false});
+        QCOMPARE(count(*login, "PEOPLE"), 1);
     }
 
     void checkFindsEveryOrphan() {
         TestDb t;
         db::Connection& c = t.conn();
         QVERIFY(db::checkRegistry(c).isEmpty());
-        const int gone = addPerson(c, QStringLiteral("УДАЛЁННЫЙ"));
+        const int gone = addTestPerson(c, QStringLiteral("УДАЛЁННЫЙ"));
         const int pri = addVaccination(c, gone);
         const int nepriv =
             c.scalar(QStringLiteral("INSERT INTO NEPRIV (ID, INF_ID) VALUES (:ID, 1) RETURNING IDS"),
@@ -152,7 +171,7 @@ private slots:
                      {{"ID", gone}})
                 .toInt();
         c.exec(QStringLiteral("DELETE FROM PEOPLE WHERE ID = :ID"), {{"ID", gone}});
-        const int kept = addPerson(c, QStringLiteral("ОСТАВШИЙСЯ"));
+        const int kept = addTestPerson(c, QStringLiteral("ОСТАВШИЙСЯ"));
         c.exec(QStringLiteral("UPDATE PEOPLE SET UCH_ID = 9901, ORG_ID = 9902, RAB_ID = 9903 WHERE ID = :ID"),
                {{"ID", kept}});
         const int noInf =

@@ -11,14 +11,6 @@
 
 namespace {
 
-int addPerson(db::Connection& c, const QString& fio) {
-    return c
-        .scalar(
-            QStringLiteral("INSERT INTO PEOPLE (FIO, SEX, DATAR, PEREP) VALUES (:F, 1, :D, 0) RETURNING ID"),
-            {{"F", fio}, {"D", QDate(2001, 2, 3)}})
-        .toInt();
-}
-
 int addVaccination(db::Connection& c, int person) {
     return c
         .scalar(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE, DOZA, SERIA, EPID) VALUES "
@@ -46,7 +38,7 @@ private slots:
     void insertUpdateDelete() {
         TestDb t;
         db::Connection& c = t.conn();
-        const int id = addPerson(c, QStringLiteral("ПЕТРОВ ИВАН"));
+        const int id = addTestPerson(c, QStringLiteral("ПЕТРОВ ИВАН"));
         c.exec(QStringLiteral("UPDATE PEOPLE SET FIO = 'СИДОРОВ ИВАН', SEX = 2, PEREP = 0 WHERE ID = :ID"),
                {{"ID", id}});
         // An update that changes nothing journalled leaves no row.
@@ -58,14 +50,18 @@ private slots:
         const QString key = QString::number(id);
         QCOMPARE(rows[0].change, QStringLiteral("insert"));
         QCOMPARE(db::journal::valuesText(rows[0].oldValues), QString());
-        QCOMPARE(db::journal::valuesText(rows[0].newValues),
-                 QStringLiteral("ID=%1; FIO=ПЕТРОВ ИВАН; SEX=1; DATAR=2001-02-03; PEREP=0").arg(id));
+        QCOMPARE(
+            db::journal::valuesText(rows[0].newValues),
+            QStringLiteral("ID=%1; FIO=ПЕТРОВ ИВАН; SEX=1; DATAR=2001-02-03; ORG_ID=0; UCH_ID=0; PEREP=0")
+                .arg(id));
         QCOMPARE(rows[1].change, QStringLiteral("update"));
         QCOMPARE(db::journal::valuesText(rows[1].oldValues), QStringLiteral("FIO=ПЕТРОВ ИВАН; SEX=1"));
         QCOMPARE(db::journal::valuesText(rows[1].newValues), QStringLiteral("FIO=СИДОРОВ ИВАН; SEX=2"));
         QCOMPARE(rows[2].change, QStringLiteral("delete"));
-        QCOMPARE(db::journal::valuesText(rows[2].oldValues),
-                 QStringLiteral("ID=%1; FIO=СИДОРОВ ИВАН; SEX=2; DATAR=2001-02-03; PEREP=0").arg(id));
+        QCOMPARE(
+            db::journal::valuesText(rows[2].oldValues),
+            QStringLiteral("ID=%1; FIO=СИДОРОВ ИВАН; SEX=2; DATAR=2001-02-03; ORG_ID=0; UCH_ID=0; PEREP=0")
+                .arg(id));
         for (const auto& r : rows) {
             QCOMPARE(r.key, key);
             QCOMPARE(r.personId, id);
@@ -74,7 +70,7 @@ private slots:
             QVERIFY(qAbs(r.at.secsTo(QDateTime::currentDateTime())) < 120);
         }
         // A value set to nothing is a change to nothing.
-        const int v = addVaccination(c, addPerson(c, QStringLiteral("ЕГОРОВ")));
+        const int v = addVaccination(c, addTestPerson(c, QStringLiteral("ЕГОРОВ")));
         c.exec(QStringLiteral("UPDATE PRI SET SERIA = NULL WHERE PRI_IDS = :K"), {{"K", v}});
         const auto pri = journalOf(c, QStringLiteral("PRI"));
         QCOMPARE(db::journal::valuesText(pri.last().oldValues), QStringLiteral("SERIA=А-1; Б=2"));
@@ -87,7 +83,7 @@ private slots:
     void journalRefusesChange() {
         TestDb t;
         db::Connection& c = t.conn();
-        addPerson(c, QStringLiteral("ПЕТРОВ"));
+        addTestPerson(c, QStringLiteral("ПЕТРОВ"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("UPDATE JOURNAL SET LOGIN = 'x'")));
         QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("DELETE FROM JOURNAL")));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE LOGIN = :L"),
@@ -104,8 +100,8 @@ private slots:
         TestDb t;
         db::Target target = t.target();
         auto other = db::Connection::open(target, {QStringLiteral("ОПЕРАТОР2"), QString(), false});
-        addPerson(*other, QStringLiteral("ВТОРОЙ"));
-        addPerson(t.conn(), QStringLiteral("ПЕРВЫЙ"));
+        addTestPerson(*other, QStringLiteral("ВТОРОЙ"));
+        addTestPerson(t.conn(), QStringLiteral("ПЕРВЫЙ"));
         const auto rows = journalOf(t.conn(), QStringLiteral("PEOPLE"));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].login, QStringLiteral("ОПЕРАТОР2"));
@@ -115,7 +111,7 @@ private slots:
     void restoreDeletedVaccination() {
         TestDb t;
         db::Connection& c = t.conn();
-        const int person = addPerson(c, QStringLiteral("ПЕТРОВ"));
+        const int person = addTestPerson(c, QStringLiteral("ПЕТРОВ"));
         const int old = addVaccination(c, person);
         c.exec(QStringLiteral("DELETE FROM PRI WHERE PRI_IDS = :K"), {{"K", old}});
         const auto deleted = journalOf(c, QStringLiteral("PRI")).last();
@@ -166,7 +162,7 @@ private slots:
         c.exec(QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 1"));
 
         QVERIFY(db::upgradeRegistry(c) >= 1);
-        addPerson(c, QStringLiteral("ПОСЛЕ"));
+        addTestPerson(c, QStringLiteral("ПОСЛЕ"));
         QCOMPARE(journalOf(c, QStringLiteral("PEOPLE")).size(), 1);
         QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("DELETE FROM JOURNAL")));
     }

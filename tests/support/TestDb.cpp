@@ -4,6 +4,7 @@
 #include "db/Registry.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QUrl>
 #include <QUuid>
 
@@ -115,4 +116,13 @@ TestDb::~TestDb() {
 
 std::unique_ptr<db::Connection> TestDb::openAnother() const {
     return db::Connection::open(m_target, m_credentials);
+}
+
+int addTestPerson(db::Connection& c, const QString& fio) {
+    return c
+        .scalar(QStringLiteral(
+                    "INSERT INTO PEOPLE (FIO, SEX, DATAR, PEREP, UCH_ID, ORG_ID) VALUES (:F, 1, :D, 0, 0, "
+                    "0) RETURNING ID"),
+                {{QStringLiteral("F"), fio}, {QStringLiteral("D"), QDate(2001, 2, 3)}})
+        .toInt();
 }

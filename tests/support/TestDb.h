@@ -34,6 +34,9 @@ private:
     std::unique_ptr<db::Connection> m_conn;
 };
 
+// A person born 03.02.2001 on site 0 of organization 0 (which every registry has); its ID.
+int addTestPerson(db::Connection& c, const QString& fio);
+
 // Skips the test when its engine is not there outside CI; in CI a missing server fails.
 #define REQUIRE_TEST_ENGINE()                                                                                \
     do {                                                                                                     \

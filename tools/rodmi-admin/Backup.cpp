@@ -3,7 +3,6 @@
 #include "Verbs.h"
 
 #include "db/Backup.h"
-#include "db/RegistryCopy.h"
 
 #include <QFileInfo>
 
@@ -46,23 +45,15 @@ int restoreVerb(const QStringList& arguments) {
     const db::Target target = targetOf(args.at(1));
     if (targetOf(file).isServer())
         throw UsageError(QStringLiteral("Резервная копия читается из файла"));
-    if (!target.isServer()) {
-        const QString kept = db::restoreToFile(file, target.file, replace, percentOnStderr());
-        if (!kept.isEmpty())
-            out(QStringLiteral("Прежний регистр сохранён как %1\n").arg(kept));
-        out(QStringLiteral("Регистр восстановлен из %1\n").arg(file));
-        return 0;
+    QString kept;
+    if (target.isServer()) {
+        auto c = openDatabase(target);
+        kept = db::restoreToServer(file, *c, replace, QFileInfo(file).absolutePath(), percentOnStderr());
+    } else {
+        kept = db::restoreToFile(file, target.file, replace, percentOnStderr());
     }
-    db::verifyBackup(file);
-    auto c = openDatabase(target);
-    if (!db::isEmptyDatabase(*c))
-        throw Refusal(replace
-                          ? QStringLiteral("На сервере регистр восстанавливается только в пустую базу "
-                                           "данных: создайте новую базу и восстановите в неё")
-                          : QStringLiteral("База данных %1 на сервере %2 не пуста: регистр восстанавливается "
-                                           "только в пустую базу")
-                                .arg(target.database, target.display()));
-    db::restoreToServer(file, *c, percentOnStderr());
+    if (!kept.isEmpty())
+        out(QStringLiteral("Прежний регистр сохранён как %1\n").arg(kept));
     out(QStringLiteral("Регистр восстановлен из %1\n").arg(file));
     return 0;
 }
