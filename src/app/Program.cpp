@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "forms/Ui.h"
 #include "registry/Peoplef.h"
+#include "reports/Rep1.h"
 
 namespace app {
 
@@ -104,7 +105,6 @@ void Program::wireCommands() {
         {"OrgBtn", "Организации/Учреждения"},
         {"SinfBtn", "Справочник прививок"},
         {"DrugBtn", "Справочник медикаментов"},
-        {"RepBtn", "Создание и изменение отчетов"},
         {"ImportBtn", "Обновление справочников"},
     };
     for (const auto& win : windows) {
@@ -114,6 +114,10 @@ void Program::wireCommands() {
                 notYet(title);
         });
     }
+    w.setHandler(QStringLiteral("RepBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay())
+            reports::showReportCatalogue(*module, m_ui, m_exportOptions, m_main.get());
+    });
     w.setHandler(QStringLiteral("PeopleBtn"), [this] {
         if (data::TdmS* module = moduleOrSay())
             registry::showPeople(*module, m_ui, m_main.get());

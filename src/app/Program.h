@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/Session.h"
+#include "reports/ExportDialog.h"
 
 #include <QDate>
 #include <QString>
@@ -61,6 +62,7 @@ private:
     QString m_defaultFile;
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<TfmSetup> m_setup;
+    reports::ExportOptions m_exportOptions; // the export dialog's last choices, for the whole run
 };
 
 } // namespace app
