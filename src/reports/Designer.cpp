@@ -331,6 +331,8 @@ TfmDesigner::TfmDesigner(const report::Form& form, const report::ReportInputs& d
     split->addWidget(side);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    side->setMaximumWidth(420);
+    split->setSizes({760, 400});
     layout->addWidget(split, 1);
     buildPanel();
     m_canvas->relayout();

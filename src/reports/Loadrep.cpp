@@ -22,17 +22,25 @@ TfmLoadrep::TfmLoadrep(forms::Ui& ui, std::function<void(const report::Descripti
     m_fileLabel->setMinimumWidth(320);
     m_fileLabel->setFrameShape(QFrame::StyledPanel);
     auto* choose = new QToolButton(clientPanel());
+    m_choose = choose;
     choose->setObjectName(QStringLiteral("ChooseBtn"));
     choose->setText(QStringLiteral("..."));
     choose->setAccessibleName(QStringLiteral("Выберите название отчета"));
     connect(choose, &QToolButton::clicked, this, &TfmLoadrep::chooseFile);
     row->addWidget(m_fileLabel, 1);
     row->addWidget(choose);
-    okButton()->setText(QStringLiteral("Загрузить"));
+    okButton()->setText(QStringLiteral("&Загрузить"));
+    okButton()->setDefault(false);
+    okButton()->setAutoDefault(false);
     okButton()->setObjectName(QStringLiteral("LoadBtn"));
     cancelButton()->setText(QStringLiteral("Закрыть"));
     disconnect(okButton(), nullptr, this, nullptr);
     connect(okButton(), &QPushButton::clicked, this, [this] { load(); });
+}
+
+void TfmLoadrep::showEvent(QShowEvent* event) {
+    TfmSingle::showEvent(event);
+    m_choose->setFocus(); // a file is chosen first
 }
 
 void TfmLoadrep::setFileName(const QString& file) {

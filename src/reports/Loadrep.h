@@ -30,7 +30,11 @@ public:
     // catalogue's description folder. False when nothing was inserted (the reason shown).
     bool load();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QWidget* m_choose;
     forms::Ui& m_ui;
     std::function<void(const report::Description&)> m_insert;
     QString m_file;

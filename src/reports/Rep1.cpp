@@ -29,7 +29,7 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-const char reportMenu[] = "&1 - Отчет";
+const char reportMenu[] = "&3 - Отчет";
 
 } // namespace
 
