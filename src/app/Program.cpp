@@ -13,6 +13,7 @@
 #include "db/DbError.h"
 #include "forms/Ui.h"
 #include "registry/Peoplef.h"
+#include "reports/Rep1.h"
 #include "vaccination/Impdbs.h"
 #include "vaccination/Kartinp.h"
 #include "vaccination/Medotvf.h"
@@ -88,26 +89,12 @@ data::TdmS* Program::moduleOrSay() {
     return module;
 }
 
-void Program::notYet(const QString& title) {
-    m_ui.message(u("Окно «%1» появится в следующей версии программы.").arg(title));
-}
-
 void Program::wireCommands() {
     TfmMain& w = *m_main;
-    // Windows that work on the registry: each needs the session.
-    const struct {
-        const char* command;
-        const char* title;
-    } windows[] = {
-        {"RepBtn", "Создание и изменение отчетов"},
-    };
-    for (const auto& win : windows) {
-        const QString title = u(win.title);
-        w.setHandler(QLatin1String(win.command), [this, title] {
-            if (moduleOrSay())
-                notYet(title);
-        });
-    }
+    w.setHandler(QStringLiteral("RepBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay())
+            reports::showReportCatalogue(*module, m_ui, m_exportOptions, m_main.get());
+    });
     w.setHandler(QStringLiteral("KartinpBtn"), [this] {
         data::TdmS* module = moduleOrSay();
         if (!module)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/Session.h"
+#include "reports/ExportDialog.h"
 
 #include <QDate>
 #include <QString>
@@ -51,7 +52,6 @@ private:
     void wireCommands();
     // The shared data module, or nullptr after telling the user that there is no connection.
     data::TdmS* moduleOrSay();
-    void notYet(const QString& title);
 
     forms::Ui& m_ui;
     data::Session& m_session;
@@ -60,6 +60,7 @@ private:
     QString m_defaultFile;
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<TfmSetup> m_setup;
+    reports::ExportOptions m_exportOptions; // the export dialog's last choices, for the whole run
 };
 
 } // namespace app

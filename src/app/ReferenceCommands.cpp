@@ -9,27 +9,24 @@
 #include "reference/Orgf.h"
 #include "reference/Spravf.h"
 #include "registry/Rab.h"
+#include "vaccination/Sinff.h"
 
 namespace app {
 
 namespace {
 
-// The immunization reference is not built yet: its command and the books and choices that open it
-// say so.
-void calendarNotYet(forms::Ui& ui) {
-    ui.message(QStringLiteral("Окно «Справочник прививок» появится в следующей версии программы."));
-}
-
 reference::OtherRooms otherRooms(data::TdmS& dm, forms::Ui& ui) {
     return {[&dm, &ui](QWidget* parent) { registry::showWorkPlaces(dm, ui, parent); },
-            [&ui](QWidget*) {
-                calendarNotYet(ui);
+            [&dm, &ui](QWidget* parent) {
+                vaccination::showCalendarReference(dm, ui, parent);
             }};
 }
 
-reference::ProcedureChooser procedureChooser(forms::Ui& ui) {
-    return [&ui](QWidget*) {
-        calendarNotYet(ui);
+// "Добавить процедуры" of the vaccine types links what the calendar reference's "Выбор процедур"
+// selects.
+reference::ProcedureChooser procedureChooser(data::TdmS& dm, forms::Ui& ui) {
+    return [&dm, &ui](QWidget* parent) {
+        vaccination::chooseProcedures(dm, ui, parent);
     };
 }
 
@@ -50,8 +47,9 @@ void wireReferenceCommands(TfmMain& main, forms::Ui& ui, std::function<data::Tdm
     on("OrgBtn", [&ui, parent](data::TdmS& dm) { reference::showOrganizations(dm, ui, parent); });
     on("AdmBtn", [&ui, parent](data::TdmS& dm) { reference::showTerritories(dm, ui, parent); });
     on("DrugBtn", [&ui, parent](data::TdmS& dm) { reference::showDrugs(dm, ui, parent); });
-    on("GrBtn",
-       [&ui, parent](data::TdmS& dm) { reference::showVaccineTypes(dm, ui, procedureChooser(ui), parent); });
+    on("GrBtn", [&ui, parent](data::TdmS& dm) {
+        reference::showVaccineTypes(dm, ui, procedureChooser(dm, ui), parent);
+    });
 }
 
 } // namespace app

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 #include <QtTest>
@@ -284,6 +285,62 @@ private slots:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(upper(rows.at(0).split(QLatin1Char(','))), QStringList({"FIO", "DATAR", "NUMBER"}));
         QCOMPARE(rows.at(1), QStringLiteral("\"ЁЛКИН, ИВАН \"\"МЛ.\"\"\",2001-02-03,555"));
+    }
+
+    // A catalogue report run for a period into PDF and XLSX, read back by readers not ours; a
+    // parameter the report does not know stops it, an unknown file kind is a usage error.
+    void reportWritesThePeriodsReport() {
+        TestDb reg;
+        addPerson(reg.conn(), QStringLiteral("ЁЛКИН ИВАН"), QDate(2007, 3, 31), 1);
+        addPerson(reg.conn(), QStringLiteral("ЯКОВЛЕВ ОЛЕГ"), QDate(2007, 4, 1), 2);
+        QTemporaryDir dir;
+        auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(QStringLiteral("q.sql"), "select FIO from PEOPLE where DATAR between :D1 and :D2 order by FIO");
+        write(QStringLiteral("bad.sql"), "select FIO from PEOPLE where DATAR >= :d1");
+        write(QStringLiteral("f.frf"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<torvelinReport version=\"1\">\n"
+              " <band type=\"masterData\" height=\"6\">\n"
+              "  <object kind=\"text\" x=\"0\" y=\"0\" width=\"80\" height=\"6\">[frDS.FIO]</object>\n"
+              "  <object kind=\"text\" x=\"80\" y=\"0\" width=\"40\" height=\"6\">[Конец]</object>\n"
+              " </band>\n</torvelinReport>\n");
+        const QString db = dbArgument(reg.target());
+        const QStringList period = {"--from", "01.03.2007", "--to", "2007-03-31"};
+        const Run pdf = admin(QStringList{"report", db, dir.filePath("q.sql"), dir.filePath("f.frf")} +
+                              period + QStringList{"--out", dir.filePath("r.pdf")});
+        QCOMPARE(pdf.code, 0);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {dir.filePath("r.pdf"), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(shown.contains(QStringLiteral("ЁЛКИН ИВАН")));
+        QVERIFY(shown.contains(QStringLiteral("31.03.2007")));
+        QVERIFY(!shown.contains(QStringLiteral("ЯКОВЛЕВ")));
+
+        const Run xlsx = admin(QStringList{"report", db, dir.filePath("q.sql"), dir.filePath("f.frf")} +
+                               period + QStringList{"--out", dir.filePath("r.xlsx")});
+        QCOMPARE(xlsx.code, 0);
+        QProcess sheet;
+        sheet.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+                                    "print(z.read('xl/sharedStrings.xml').decode())"),
+                     dir.filePath("r.xlsx")});
+        QVERIFY(sheet.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(sheet.readAllStandardOutput()).contains(QStringLiteral("ЁЛКИН ИВАН")));
+
+        const Run bad = admin(QStringList{"report", db, dir.filePath("bad.sql"), dir.filePath("f.frf")} +
+                              period + QStringList{"--out", dir.filePath("bad.pdf")});
+        QCOMPARE(bad.code, 1);
+        QVERIFY(bad.err.contains(QStringLiteral(":d1")));
+        QVERIFY(!QFile::exists(dir.filePath("bad.pdf")));
+        QCOMPARE(admin({"report", db, dir.filePath("q.sql"), dir.filePath("f.frf"), "--out",
+                        dir.filePath("r.doc")})
+                     .code,
+                 2);
     }
 
     void callPrintsTheResultAndReturnValue_data() {

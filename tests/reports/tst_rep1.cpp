@@ -1,0 +1,263 @@
+// The report catalogue window on a real registry: new rows and their keys, the delete of a group,
+// the query text, descriptions saved and loaded with their messages, printing for the period,
+// export, and the designer's form stored back.
+#include "TestModule.h"
+
+#include "forms/ReportPreview.h"
+#include "forms/ScriptedUi.h"
+#include "report/Descriptions.h"
+#include "report/FormXml.h"
+#include "reports/ExportDialog.h"
+#include "reports/Loadrep.h"
+#include "reports/Rep1.h"
+#include "reports/SqlText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using forms::ScriptedUi;
+using namespace reports;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+struct Catalogue : TestModule {
+    ScriptedUi ui;
+    ExportOptions options;
+    Catalogue() : TestModule(QDate(2007, 4, 10)) {
+        run.PeriodBegin = QDate(2007, 3, 1);
+        run.PeriodEnd = QDate(2007, 3, 31);
+        run.SessionUser = u("IVANOV");
+        // Another program's rows share the table and its keys.
+        c().exec(u(
+            "INSERT INTO Reports (Id, Name, SQL, Nodel, Codepr, PARENT) VALUES "
+            "(1, 'Группа', '', 0, 1, -1), (2, 'Люди', 'select FIO from PEOPLE where DATAR < :D1', 0, 1, 1), "
+            "(7, 'Чужой', '', 0, 2, 2)"));
+        c().exec(u("INSERT INTO PEOPLE (FIO, SEX, DATAR) VALUES ('ЁЛКИН ПЁТР', 1, '2000-01-02'), "
+                   "('ЯКОВЛЕВА АННА', 0, '2007-03-31')"));
+    }
+    QStringList names() {
+        QStringList out;
+        QSqlQuery q = c().exec(u("SELECT Name FROM Reports WHERE Codepr = 1 ORDER BY Id"));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+} // namespace
+
+class TstRep1 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { REQUIRE_TEST_ENGINE(); }
+
+    // Keys come from the whole table inside the insert; a group with children (any program's)
+    // stays; a drop under its own child is refused.
+    void rowsKeysAndDeletes() {
+        Catalogue md;
+        TfmRep1 w(*md.m, md.ui, md.options);
+        w.show();
+        data::Dataset& r = w.catalogue();
+        QVERIFY(r.locate(u("Id"), 1));
+        md.ui.acceptDialog([&](QDialog&) { r.setValue(u("Name"), u("Новая")); });
+        QVERIFY(w.run(forms::commands::Insert));
+        QCOMPARE(r.value(u("Name")).toString(), u("Новая"));
+        QCOMPARE(r.value(u("Id")).toInt(), 8);
+        QCOMPARE(r.value(u("PARENT")).toInt(), -1);
+        QCOMPARE(r.value(u("Codepr")).toInt(), 1);
+        QVERIFY(r.locate(u("Id"), 1));
+        md.ui.acceptDialog([&](QDialog&) { r.setValue(u("Name"), u("Отчет")); });
+        QVERIFY(w.run(forms::commands::InsertSub));
+        QCOMPARE(r.value(u("PARENT")).toInt(), 1);
+        QCOMPARE(r.value(u("Id")).toInt(), 9);
+
+        QVERIFY(!w.dropOn({1}, 2, false));
+        QVERIFY(r.locate(u("Id"), 2)); // its child is another program's row
+        md.ui.yes();
+        w.run(forms::commands::Delete);
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::Error),
+                 QStringList{u("Данный отчет или группа не может быть удалена!!!")});
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM Reports WHERE Id = 2")), 1);
+        QVERIFY(r.locate(u("Id"), 9));
+        md.ui.yes();
+        QVERIFY(w.run(forms::commands::Delete));
+        QCOMPARE(md.count(u("SELECT COUNT(*) FROM Reports WHERE Id = 9")), 0);
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // F2 posts the text; F5 prints for the period (the boundary day inside), without a form as a
+    // plain list; a typo in a parameter stops with its name; an empty export writes nothing.
+    void queryPrintAndExport() {
+        Catalogue md;
+        TfmRep1 w(*md.m, md.ui, md.options);
+        w.show();
+        data::Dataset& r = w.catalogue();
+        QVERIFY(r.locate(u("Id"), 2));
+        md.ui.acceptDialog([](QDialog& d) {
+            static_cast<TfmSqlText&>(d).setText(
+                u("select FIO, DATAR from PEOPLE where DATAR <= :D2 order by FIO"));
+        });
+        QVERIFY(w.run(queryTextCommand));
+        QCOMPARE(md.c().scalar(u("SELECT SQL FROM Reports WHERE Id = 2")).toString(),
+                 u("select FIO, DATAR from PEOPLE where DATAR <= :D2 order by FIO"));
+
+        QStringList shown;
+        md.ui.dialog(
+            [&](QDialog& d) {
+                for (const auto& page : static_cast<forms::ReportPreview&>(d).report().pages)
+                    for (const auto& item : page.items)
+                        shown << item.text;
+            },
+            QDialog::Rejected);
+        QVERIFY(w.run(printReportCommand));
+        QVERIFY(shown.contains(u("Люди")));
+        QVERIFY(shown.contains(u("ЁЛКИН ПЁТР")));
+        QVERIFY(shown.contains(u("ЯКОВЛЕВА АННА")));
+        QVERIFY(shown.contains(u("31.03.2007")));
+
+        QTemporaryDir dir;
+        md.ui.acceptDialog([&](QDialog& d) {
+            auto& e = static_cast<TfmExport&>(d);
+            e.setFormat(report::ExportFormat::Csv);
+            e.setPath(dir.filePath(u("люди")));
+        });
+        QVERIFY(w.run(exportCommand));
+        QFile csv(dir.filePath(u("люди.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        // The server names columns in lower case.
+        QCOMPARE(QString::fromUtf8(csv.readAll()).toUpper(),
+                 u("FIO;DATAR\r\nЁЛКИН ПЁТР;02.01.2000\r\nЯКОВЛЕВА АННА;31.03.2007\r\n"));
+        QCOMPARE(md.options.baseName, u("люди")); // kept for the next export
+
+        md.c().exec(
+            u("UPDATE Reports SET SQL = 'select FIO from PEOPLE where DATAR < :D1 and 1 = 0' WHERE Id = 2"));
+        w.run(forms::commands::Refresh);
+        QVERIFY(r.locate(u("Id"), 2));
+        md.ui.acceptDialog([&](QDialog& d) { static_cast<TfmExport&>(d).setPath(dir.filePath(u("пусто"))); });
+        w.run(exportCommand);
+        QVERIFY(md.ui.texts(ScriptedUi::Kind::Error).value(0).contains(u("не вернул ни одной строки")));
+        QVERIFY(!QFile::exists(dir.filePath(u("пусто.csv"))));
+
+        md.c().exec(u("UPDATE Reports SET SQL = 'select FIO from PEOPLE where DATAR < :d1' WHERE Id = 2"));
+        w.run(forms::commands::Refresh);
+        QVERIFY(r.locate(u("Id"), 2));
+        w.run(printReportCommand);
+        QVERIFY(md.ui.texts(ScriptedUi::Kind::Error).value(1).contains(u(":d1")));
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // A description saved from one row and loaded from another folder is a new row with the same
+    // query and form; the exact messages; a bad name or a missing file inserts nothing.
+    void descriptions() {
+        Catalogue md;
+        report::Form f;
+        f.title = u("Люди");
+        f.bands = {report::Band{}};
+        md.c().exec(u("UPDATE Reports SET Report = :R WHERE Id = 2"), {{u("R"), report::formToXml(f)}});
+        TfmRep1 w(*md.m, md.ui, md.options);
+        w.show();
+        data::Dataset& r = w.catalogue();
+        QTemporaryDir home, other;
+        w.setDescriptionFolder(home.path());
+        QVERIFY(r.locate(u("Id"), 2));
+        QVERIFY(w.run(saveDescCommand));
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::Message), QStringList{u("Отчет Люди успешно сохранен!")});
+        for (const char* suffix : {".sql", ".frf"})
+            QVERIFY(
+                QFile::copy(home.filePath(u("Люди") + u(suffix)), other.filePath(u("Копия") + u(suffix))));
+
+        md.ui.clearShown();
+        md.ui.dialog(
+            [&](QDialog& d) {
+                auto& l = static_cast<TfmLoadrep&>(d);
+                l.chooseFile();
+                QVERIFY(l.load());
+            },
+            QDialog::Rejected);
+        md.ui.file(other.filePath(u("Копия.sql")));
+        QVERIFY(w.run(loadCommand));
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::Message), QStringList{u("Отчет успешно загружен")});
+        QCOMPARE(md.names(), (QStringList{u("Группа"), u("Люди"), u("Копия")}));
+        QCOMPARE(md.c().scalar(u("SELECT SQL FROM Reports WHERE Name = 'Копия'")).toString(),
+                 u("select FIO from PEOPLE where DATAR < :D1"));
+        QCOMPARE(md.c().scalar(u("SELECT Report FROM Reports WHERE Name = 'Копия'")).toByteArray(),
+                 report::formToXml(f));
+        QCOMPARE(md.c().scalar(u("SELECT PARENT FROM Reports WHERE Name = 'Копия'")).toInt(), 1);
+        QCOMPARE(w.descriptionFolder(), QFileInfo(other.path()).absoluteFilePath());
+
+        QFile::remove(other.filePath(u("Копия.frf")));
+        md.ui.clearShown();
+        md.ui.dialog(
+            [&](QDialog& d) {
+                auto& l = static_cast<TfmLoadrep&>(d);
+                l.chooseFile();
+                QVERIFY(!l.load());
+            },
+            QDialog::Rejected);
+        md.ui.file(other.filePath(u("Копия.sql")));
+        QVERIFY(w.run(loadCommand));
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::Error),
+                 QStringList{u("Невозможно загрузить описание отчета!!!")});
+        QCOMPARE(md.names().size(), 3);
+
+        md.c().exec(u("UPDATE Reports SET Name = '../Люди' WHERE Id = 2"));
+        w.run(forms::commands::Refresh);
+        QVERIFY(r.locate(u("Id"), 2));
+        md.ui.clearShown();
+        w.run(saveDescCommand);
+        QVERIFY(md.ui.texts(ScriptedUi::Kind::Message).isEmpty());
+        QCOMPARE(md.ui.texts(ScriptedUi::Kind::Error).size(), 1);
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // The designer starts from the row's own form (an empty one when there is none) and its form
+    // is stored when it closes; a stored form that cannot be read is left as it is.
+    void designStoresTheForm() {
+        Catalogue md;
+        TfmRep1 w(*md.m, md.ui, md.options);
+        w.show();
+        data::Dataset& r = w.catalogue();
+        int bandsSeen = -1;
+        QStringList fields;
+        w.setDesigner([&](report::Form& form, const report::ReportInputs& data, const QString&) {
+            bandsSeen = int(form.bands.size());
+            fields = data.tables.value(u("FRDS"))->columnNames();
+            report::Band b;
+            b.type = report::BandType::MasterData;
+            form.bands.append(b);
+        });
+        QVERIFY(r.locate(u("Id"), 2));
+        QVERIFY(w.run(designCommand));
+        QCOMPARE(bandsSeen, 0);
+        QCOMPARE(fields.join(QLatin1Char(',')).toUpper(), u("FIO"));
+        const report::Form stored =
+            report::formFromXml(md.c().scalar(u("SELECT Report FROM Reports WHERE Id = 2")).toByteArray());
+        QCOMPARE(stored.bands.size(), 1);
+        QCOMPARE(stored.title, u("Люди"));
+
+        QVERIFY(r.locate(u("Id"), 1));
+        QVERIFY(w.run(designCommand));
+        QCOMPARE(bandsSeen, 0); // the group's empty form, not the report's before it
+
+        md.c().exec(u("UPDATE Reports SET Report = :R WHERE Id = 2"),
+                    {{u("R"), QByteArray("<torvelinReport version=\"9\"/>")}});
+        w.run(forms::commands::Refresh);
+        QVERIFY(r.locate(u("Id"), 2));
+        bandsSeen = -1;
+        w.run(designCommand);
+        QCOMPARE(bandsSeen, -1);
+        QVERIFY(md.ui.texts(ScriptedUi::Kind::Error).value(0).contains(u("более новой версией")));
+        QCOMPARE(md.c().scalar(u("SELECT Report FROM Reports WHERE Id = 2")).toByteArray(),
+                 QByteArray("<torvelinReport version=\"9\"/>"));
+        QVERIFY(md.ui.problems().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstRep1)
+#include "tst_rep1.moc"
