@@ -65,7 +65,7 @@ TfmEditsite::TfmEditsite(data::TdmS& dm, forms::Ui& ui, SiteStreets& streets, QW
               .width = 30,
               .lookup = {&dm.quStreet(),
                          s("STREET_ID"),
-                         {{s("STREET_NAME"), s("Улица"), 220}, {s("STREET_SOCR"), QString(), 60}},
+                         {{s("STREET_NAME"), s("Улица"), 220}, {s("STREET_SOCR"), s(" "), 60}},
                          {},
                          s("Выберите улицу")},
               .clearable = false});
