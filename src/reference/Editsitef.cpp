@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QVBoxLayout>
 
 namespace reference {
 
@@ -29,60 +28,65 @@ void listFor(data::Dataset& lookup, const QString& prefix) {
 } // namespace
 
 TfmEditsite::TfmEditsite(data::TdmS& dm, forms::Ui& ui, SiteStreets& streets, QWidget* parent)
-    : forms::TfmRec(parent), m_dm(dm), m_ui(ui), m_streets(streets) {
+    : forms::TfmRec(dm.quDom(), ui, parent), m_dm(dm), m_streets(streets) {
     setObjectName(QStringLiteral("TfmEditsite"));
     setWindowTitle(s("Ввод/корректировка территориального участка"));
     data::Dataset& houses = dm.quDom();
-    auto* layout = new QVBoxLayout(clientPanel());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QFormLayout;
-    m_site = new forms::DbLookupCombo(clientPanel());
-    m_site->setObjectName(s("UCH_IDEDIT"));
-    m_site->setAccessibleName(s("Номер участка"));
-    data::Dataset& sites = dm.taUch();
-    if (!sites.isActive())
-        sites.open();
-    m_site->bind(houses, s("UCH_ID"));
-    m_site->setLookup(sites, s("UCH_ID"),
-                      {{s("UCH_NAME"), s("Участок"), 200},
-                       {s("UCH_PRZNAME"), s("Признак"), 120},
-                       {s("UCH_ID"), s("Код участка"), 80}});
-    m_site->setClearable(false);
-    m_site->setMinimumWidth(300);
-    top->addRow(s("Номер участка:"), m_site);
-    layout->addLayout(top);
+    using K = forms::FieldSpec::Kind;
+    addFields({{.field = s("UCH_ID"),
+                .kind = K::Lookup,
+                .caption = s("Номер участка:"),
+                .width = 30,
+                .lookup = {&dm.taUch(),
+                           s("UCH_ID"),
+                           {{s("UCH_NAME"), s("Участок"), 200},
+                            {s("UCH_PRZNAME"), s("Признак"), 120},
+                            {s("UCH_ID"), s("Код участка"), 80}}},
+                .clearable = false}});
+
+    // The settlements of the owner's district or town; the one the row names is chosen.
+    const QString owner = dm.run().OwnerCityCode;
+    listFor(dm.quNasp(), owner.left(8));
+    const QString city = houses.value(s("STREET_CODE")).toString().left(11);
+    listFor(dm.quStreet(), city);
 
     auto* group = new QGroupBox(s("Улица/Нас. пункт"), clientPanel());
-    auto* form = new QFormLayout(group);
+    auto* inner = new QFormLayout(group);
     m_settlement = new QComboBox(group);
     m_settlement->setObjectName(s("CITYEDIT"));
     m_settlement->setAccessibleName(s("Нас. пункт"));
     m_settlement->setToolTip(s("Выберите населенный пункт"));
     m_settlement->setMinimumWidth(300);
-    form->addRow(s("Нас. пункт:"), m_settlement);
-    m_street = new forms::DbLookupCombo(group);
-    m_street->setObjectName(s("STREET_IDEDIT"));
-    m_street->setAccessibleName(s("Улица"));
-    m_street->setToolTip(s("Выберите улицу"));
-    m_street->bind(houses, s("STREET_ID"));
-    m_street->setClearable(false);
-    m_street->setMinimumWidth(300);
-    form->addRow(s("Улица:"), m_street);
-    layout->addWidget(group);
+    inner->addRow(s("Нас. пункт:"), m_settlement);
+    QWidget* street =
+        make({.field = s("STREET_ID"),
+              .kind = K::Lookup,
+              .caption = s("Улица:"),
+              .width = 30,
+              .lookup = {&dm.quStreet(),
+                         s("STREET_ID"),
+                         {{s("STREET_NAME"), s("Улица"), 220}, {s("STREET_SOCR"), s(" "), 60}},
+                         {},
+                         s("Выберите улицу")},
+              .clearable = false});
+    street->setAccessibleName(s("Улица"));
+    inner->addRow(s("Улица:"), street);
+    form()->addRow(group);
 
-    // The settlements of the owner's district or town; the one the row names is chosen.
-    const QString owner = dm.run().OwnerCityCode;
-    listFor(dm.quNasp(), owner.left(8));
     fillSettlements();
-    const QString city = houses.value(s("STREET_CODE")).toString().left(11);
-    const int at = m_settlement->findData(city);
-    m_settlement->setCurrentIndex(at);
-    listFor(dm.quStreet(), city);
-    m_street->setLookup(dm.quStreet(), s("STREET_ID"),
-                        {{s("STREET_NAME"), s("Улица"), 220}, {s("STREET_SOCR"), QString(), 60}});
+    m_settlement->setCurrentIndex(m_settlement->findData(city));
     connect(m_settlement, &QComboBox::activated, this,
             [this](int index) { chooseSettlement(m_settlement->itemData(index).toString()); });
-    m_site->setFocus();
+    if (QWidget* site = control(s("UCH_ID")))
+        site->setFocus();
+}
+
+forms::DbLookupCombo* TfmEditsite::siteBox() const {
+    return qobject_cast<forms::DbLookupCombo*>(control(s("UCH_ID")));
+}
+
+forms::DbLookupCombo* TfmEditsite::streetBox() const {
+    return qobject_cast<forms::DbLookupCombo*>(control(s("STREET_ID")));
 }
 
 void TfmEditsite::fillSettlements() {
@@ -109,31 +113,31 @@ void TfmEditsite::chooseSettlement(const QString& cityCode) {
     if (houses.isEditing())
         houses.setValue(s("STREET_ID"), QVariant());
     listFor(m_dm.quStreet(), cityCode);
-    m_street->refresh();
+    if (forms::DbLookupCombo* street = streetBox())
+        street->refresh();
 }
 
 QString TfmEditsite::settlementCode() const {
     return m_settlement->currentIndex() < 0 ? QString() : m_settlement->currentData().toString();
 }
 
-void TfmEditsite::done(int result) {
-    if (result != QDialog::Accepted) {
-        m_ui.guarded([this] { m_streets.cancelStreet(); });
-        forms::TfmRec::done(result);
-        return;
-    }
+bool TfmEditsite::checkRecord() {
     data::Dataset& houses = m_dm.quDom();
-    QString streetCode;
     const QVariant street = houses.value(s("STREET_ID"));
     data::Dataset& streets = m_dm.quStreet();
     const int row = street.isNull() ? -1 : streets.find({s("STREET_ID")}, {street});
-    if (row >= 0)
-        streetCode = streets.valueAt(row, streets.fieldIndex(s("STREET_CODE"))).toString();
-    else if (!street.isNull())
+    const QString streetCode =
+        row >= 0 ? streets.valueAt(row, streets.fieldIndex(s("STREET_CODE"))).toString() : QString();
+    if (row < 0 && !street.isNull())
         houses.setValue(s("STREET_ID"), QVariant());
-    if (!m_ui.guarded([&] { m_streets.finishStreet(settlementCode(), streetCode); }))
-        return;
-    forms::TfmRec::done(result);
+    m_streets.placeStreet(settlementCode(), streetCode);
+    m_site = houses.value(s("UCH_ID"));
+    m_streetCode = houses.value(s("STREET_CODE"));
+    return true;
+}
+
+void TfmEditsite::recordSaved() {
+    m_streets.streetAdded(m_site, m_streetCode);
 }
 
 } // namespace reference

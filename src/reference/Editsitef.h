@@ -10,9 +10,8 @@ namespace data {
 class TdmS;
 }
 namespace forms {
-class Ui;
 class DbLookupCombo;
-} // namespace forms
+}
 
 namespace reference {
 
@@ -21,30 +20,30 @@ class SiteStreets;
 class TfmEditsite : public forms::TfmRec {
     Q_OBJECT
 public:
-    // The row being entered is the shared houses' new row; `streets` finishes or cancels it.
+    // The row being entered is the shared houses' new row; OK posts it (the street's code, or the
+    // settlement's when no street is chosen) and the site streets stand on it; a refusal keeps the
+    // dialog open; any other close cancels the row.
     TfmEditsite(data::TdmS& dm, forms::Ui& ui, SiteStreets& streets, QWidget* parent = nullptr);
 
-    forms::DbLookupCombo* siteBox() const { return m_site; }
+    forms::DbLookupCombo* siteBox() const;
     QComboBox* settlementBox() const { return m_settlement; }
-    forms::DbLookupCombo* streetBox() const { return m_street; }
+    forms::DbLookupCombo* streetBox() const;
 
     // The settlement chosen (by code), as the user picking it: its streets are listed.
     void chooseSettlement(const QString& cityCode);
     QString settlementCode() const;
 
-    // OK posts the row (the street's code, or the settlement's when no street is chosen); a
-    // refusal keeps the dialog open. Any other close cancels the row.
-    void done(int result) override;
+protected:
+    bool checkRecord() override;
+    void recordSaved() override;
 
 private:
     void fillSettlements();
 
     data::TdmS& m_dm;
-    forms::Ui& m_ui;
     SiteStreets& m_streets;
-    forms::DbLookupCombo* m_site;
     QComboBox* m_settlement;
-    forms::DbLookupCombo* m_street;
+    QVariant m_site, m_streetCode;
 };
 
 } // namespace reference

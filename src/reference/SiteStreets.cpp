@@ -56,17 +56,26 @@ void SiteStreets::startStreet(const QString& ownerCityCode) {
     houses.setValue(s("STREET_ID"), QVariant());
 }
 
-void SiteStreets::finishStreet(const QString& settlementCode, const QString& streetCode) {
+void SiteStreets::placeStreet(const QString& settlementCode, const QString& streetCode) {
     data::Dataset& houses = m_dm.quDom();
     const QVariant street = houses.value(s("STREET_ID"));
     const bool noStreet = street.isNull() || street.toInt() == 0;
     houses.setValue(s("STREET_CODE"), noStreet ? settlementCode : streetCode);
     if (noStreet)
         houses.setValue(s("STREET_ID"), QVariant());
+}
+
+void SiteStreets::streetAdded(const QVariant& site, const QVariant& streetCode) {
+    standOn(site, streetCode);
+}
+
+void SiteStreets::finishStreet(const QString& settlementCode, const QString& streetCode) {
+    placeStreet(settlementCode, streetCode);
+    data::Dataset& houses = m_dm.quDom();
     const QVariant site = houses.value(s("UCH_ID"));
     const QVariant code = houses.value(s("STREET_CODE"));
     houses.post();
-    standOn(site, code);
+    streetAdded(site, code);
 }
 
 void SiteStreets::cancelStreet() {

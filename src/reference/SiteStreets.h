@@ -24,6 +24,10 @@ public:
     // settlement's (the site covers the whole settlement). The row is posted and the list stands on
     // the new site and street code. A refusal leaves the row being entered.
     void finishStreet(const QString& settlementCode, const QString& streetCode);
+    // The two halves of finishStreet for an editor that posts by itself: the row's street code,
+    // then, once posted, the list standing on it.
+    void placeStreet(const QString& settlementCode, const QString& streetCode);
+    void streetAdded(const QVariant& site, const QVariant& streetCode);
     void cancelStreet();
 
     // The house numbers of the current site street as one text.

@@ -7,6 +7,7 @@
 #include "forms/ScriptedUi.h"
 #include "reference/Admf.h"
 #include "reference/Catalogue.h"
+#include "reference/Orgf.h"
 #include "reference/Otvf.h"
 #include "reference/Spravf.h"
 #include "reference/Sprf.h"
@@ -169,6 +170,37 @@ private slots:
                 .toString(),
             u("НОВЫЙ"));
         QVERIFY(ui.problems().isEmpty());
+    }
+
+    // From a menu "Выбор организации" is disabled; a new organization starts in the type and
+    // district of the one the user stands on, in the organization's own dialog; one that persons
+    // name is not deleted.
+    void organizations() {
+        Module f;
+        forms::ScriptedUi ui;
+        reference::TfmOrg w(*f.m, ui);
+        w.show();
+        QVERIFY(!w.command(forms::commands::Choose)->isEnabled());
+        QCOMPARE(w.command(forms::commands::Choose)->text(), u("Выбор организации"));
+        Dataset& orgs = f.m->taOrg();
+        QVERIFY(orgs.locate(u("ORG_ID"), 1));
+        const QVariant district = orgs.value(u("RN_ID"));
+        const QVariant type = orgs.value(u("ORGTYPE_ID"));
+        ui.dialog([&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), reference::TfmOrg::recordCaption());
+            QCOMPARE(orgs.value(u("RN_ID")), district);
+            QCOMPARE(orgs.value(u("ORGTYPE_ID")), type);
+            typeAndSave(u("ORG_NAME"), u("школа №1"))(d);
+        });
+        QVERIFY(w.run(forms::commands::Insert));
+        QCOMPARE(orgs.value(u("ORG_NAME")).toString(), u("ШКОЛА №1"));
+        const QVariant added = orgs.value(u("ORG_ID"));
+        f.c().exec(u("INSERT INTO PEOPLE (FIO, ORG_ID) VALUES ('УЧЕНИКОВ', :o)"), {{u("o"), added}});
+        ui.yes();
+        QVERIFY(w.run(forms::commands::Delete));
+        QCOMPARE(ui.texts(Kind::Error), QStringList{data::reference::organizationUsedMessage()});
+        QCOMPARE(f.count(u("select count(*) from SPRORG where ORG_ID = :o"), {{u("o"), added}}), 1);
+        QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join(u("\n"))));
     }
 
     // Opened for a serology result, "Выбор" gives it the chosen series; from a menu it is disabled.
