@@ -108,13 +108,8 @@ private slots:
                  u("select FIO, DATAR from PEOPLE where DATAR <= :D2 order by FIO"));
 
         QStringList shown;
-        md.ui.dialog(
-            [&](QDialog& d) {
-                for (const auto& page : static_cast<forms::ReportPreview&>(d).report().pages)
-                    for (const auto& item : page.items)
-                        shown << item.text;
-            },
-            QDialog::Rejected);
+        md.ui.dialog([&](QDialog& d) { shown = static_cast<forms::ReportPreview&>(d).report().texts(); },
+                     QDialog::Rejected);
         QVERIFY(w.run(printReportCommand));
         QVERIFY(shown.contains(u("Люди")));
         QVERIFY(shown.contains(u("ЁЛКИН ПЁТР")));
