@@ -186,6 +186,17 @@ private slots:
         QCOMPARE(md.c().scalar(u("SELECT PARENT FROM Reports WHERE Name = 'Копия'")).toInt(), 1);
         QCOMPARE(w.descriptionFolder(), QFileInfo(other.path()).absoluteFilePath());
 
+        // A row without a parent (left by another program) gives the loaded row the top, -1.
+        md.c().exec(
+            u("INSERT INTO Reports (Id, Name, SQL, Nodel, Codepr) VALUES (20, 'Без группы', '', 0, 1)"));
+        w.run(forms::commands::Refresh);
+        QVERIFY(r.locate(u("Id"), 20));
+        const report::Description again = report::loadDescription(other.filePath(u("Копия.sql")));
+        w.insertDescription(again);
+        QCOMPARE(md.c().scalar(u("SELECT PARENT FROM Reports WHERE Id = 21")).toInt(), -1);
+        md.c().exec(u("DELETE FROM Reports WHERE Id IN (20, 21)"));
+        w.run(forms::commands::Refresh);
+
         QFile::remove(other.filePath(u("Копия.frf")));
         md.ui.clearShown();
         md.ui.dialog(
