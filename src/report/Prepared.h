@@ -45,8 +45,8 @@ struct PreparedReport {
     bool landscape = false;
     std::vector<PreparedPage> pages;
     int pageCount() const { return int(pages.size()); }
-    // The texts of every page, in order: what a search in the preview goes through.
-    QString pageText(int page) const;
+    // The texts of every page, in the order they were placed.
+    QStringList texts() const;
 };
 
 } // namespace report

@@ -6,11 +6,13 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QTextLayout>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -144,11 +146,32 @@ public:
     }
 
 private:
+    // A line of text shaped once: a long report prints the same dates and names again and again.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double width = 0;
+    };
     struct Look {
         QFont font;
         QFontMetricsF metrics;
-        QHash<QString, double> advances; // a long report prints the same dates and names often
+        QHash<QString, Shaped> shaped;
     };
+
+    const Shaped& shape(Look& l, const QString& s) {
+        auto known = l.shaped.constFind(s);
+        if (known != l.shaped.cend())
+            return known.value();
+        if (l.shaped.size() > 50000)
+            l.shaped.clear();
+        QTextLayout layout(s, l.font, m_p.device());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        Shaped shaped;
+        shaped.width = line.isValid() ? line.naturalTextWidth() : 0;
+        shaped.runs = layout.glyphRuns();
+        return l.shaped.insert(s, shaped).value();
+    }
 
     Look& look(const FontSpec& spec) {
         for (const auto& [s, l] : m_looks)
@@ -197,27 +220,22 @@ private:
         }
         setPen(color, m_penWidth);
         if (!s.contains(QLatin1Char('\n'))) {
-            auto known = l.advances.constFind(s);
-            if (known == l.advances.cend()) {
-                if (l.advances.size() > 20000)
-                    l.advances.clear();
-                known = l.advances.insert(s, l.metrics.horizontalAdvance(s));
-            }
-            const double width = known.value();
-            if (width <= r.width()) {
-                const double w = width;
+            const Shaped& shaped = shape(l, s);
+            if (shaped.width <= r.width()) {
                 double x = r.left();
                 if (align & Qt::AlignHCenter)
-                    x = r.left() + (r.width() - w) / 2;
+                    x = r.left() + (r.width() - shaped.width) / 2;
                 else if (align & Qt::AlignRight)
-                    x = r.right() - w;
+                    x = r.right() - shaped.width;
                 const double h = l.metrics.ascent() + l.metrics.descent();
                 double y = r.top();
                 if (align & Qt::AlignVCenter)
                     y = r.top() + (r.height() - h) / 2;
                 else if (align & Qt::AlignBottom)
                     y = r.bottom() - h;
-                m_p.drawText(QPointF(x, y + l.metrics.ascent()), s);
+                // The runs' glyphs stand on the line's baseline, measured from its top.
+                for (const QGlyphRun& run : shaped.runs)
+                    m_p.drawGlyphRun(QPointF(x, y), run);
                 return;
             }
         }
@@ -250,13 +268,13 @@ bool renderPages(const PreparedReport& report, QPagedPaintDevice& device) {
     const double dpm = device.logicalDpiX() / 25.4;
     // The device draws inside its margins; the report places everything from the sheet's corner.
     const QRectF paintRect = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    p.translate(-paintRect.topLeft());
+    ItemPainter items(p, dpm); // its shaped texts serve every page
     for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0 && !device.newPage())
             return false;
-        p.save();
-        p.translate(-paintRect.topLeft());
-        paintPage(p, report, i, dpm);
-        p.restore();
+        for (const PlacedItem& item : report.pages[size_t(i)].items)
+            items.paint(item);
     }
     return p.end();
 }

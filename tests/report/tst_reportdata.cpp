@@ -39,14 +39,6 @@ void addVaccination(db::Connection& c, int person, int infId, const QDate& date)
            {{"P", person}, {"I", infId}, {"D", date}});
 }
 
-QStringList texts(const PreparedReport& r) {
-    QStringList out;
-    for (const PreparedPage& p : r.pages)
-        for (const PlacedItem& i : p.items)
-            out << i.text;
-    return out;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -183,7 +175,7 @@ private slots:
         own.bands = {b};
         ReportData d(c, QStringLiteral("INSERT INTO &Oborot VALUES (4)"), own, march2007());
         QCOMPARE(d.frDS().rowCount(), 0);
-        QCOMPARE(texts(buildReport(own, d.inputs())),
+        QCOMPARE(buildReport(own, d.inputs()).texts(),
                  QStringList{QStringLiteral("Сумма 7 на 31.03.2007; строк 0")});
     }
 
@@ -276,7 +268,7 @@ private slots:
 
         const PreparedReport r =
             CardReport(c, dir.path(), p, QStringLiteral("ЁЛКИН ПЁТР ИВАНОВИЧ"), 1).build();
-        const QStringList all = texts(r);
+        const QStringList all = r.texts();
         QVERIFY(all.contains(QStringLiteral("1. Фамилия: ЁЛКИН")));
         QVERIFY(all.contains(QStringLiteral("3. Отчество: ИВАНОВИЧ")));
         QVERIFY(all.contains(QStringLiteral("Пол: М")));
@@ -286,14 +278,16 @@ private slots:
         QVERIFY(r.pageCount() >= 2);
         QVERIFY(all.contains(QStringLiteral("Страница 2 из %1").arg(r.pageCount())));
 
-        const QStringList none = texts(CardReport(c, dir.path(), 0, QString(), QVariant()).build());
+        const QStringList none = CardReport(c, dir.path(), 0, QString(), QVariant()).build().texts();
         QVERIFY(none.contains(QStringLiteral("Прививок нет")));
         QVERIFY(none.contains(QStringLiteral("Пол: Ж")));
 
         // An edited query takes effect at the next print; without Карта.frf the built-in form prints.
         writeFile(dir.filePath(QStringLiteral("63.sql")), "select * from F63V where ID=:ID and 1=0");
         QFile::remove(dir.filePath(QStringLiteral("Карта.frf")));
-        QVERIFY(texts(CardReport(c, dir.path(), p, QStringLiteral("ЁЛКИН ПЁТР"), 1).build())
+        QVERIFY(CardReport(c, dir.path(), p, QStringLiteral("ЁЛКИН ПЁТР"), 1)
+                    .build()
+                    .texts()
                     .contains(QStringLiteral("Прививок нет")));
 
         writeFile(dir.filePath(QStringLiteral("63.sql")), "select * from F63V");
@@ -329,7 +323,7 @@ private slots:
         const Form form = formFromXml(d.form);
         ReportData data(c, d.sql, form, march2007());
         const PreparedReport r = buildReport(form, data.inputs());
-        const QStringList all = texts(r);
+        const QStringList all = r.texts();
         QVERIFY(all.contains(QStringLiteral("Год рождения 2005: состоит на учете 2")));
         QVERIFY(all.contains(QStringLiteral("Год рождения 2006: состоит на учете 2")));
         QVERIFY(!all.join(QLatin1Char(' ')).contains(QStringLiteral("1960")));

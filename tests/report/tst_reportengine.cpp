@@ -73,14 +73,6 @@ ReportInputs inputs(const DataTable& t) {
     return in;
 }
 
-QStringList texts(const PreparedReport& r) {
-    QStringList out;
-    for (const PreparedPage& p : r.pages)
-        for (const PlacedItem& i : p.items)
-            out << i.text;
-    return out;
-}
-
 QString run(const QString& program, const QStringList& args, bool* ok) {
     QProcess p;
     p.start(program, args);
@@ -196,7 +188,7 @@ private slots:
                                             {QStringLiteral("Корь"), 95},
                                             {QStringLiteral("Полиомиелит"), 1}});
         const PreparedReport r = buildReport(groupedForm(), inputs(t));
-        const QStringList all = texts(r);
+        const QStringList all = r.texts();
         QVERIFY(r.pageCount() >= 3);
         for (int i = 1; i <= 99; ++i)
             QCOMPARE(all.count(QStringLiteral("ЁЛКИН ПЁТР %1").arg(i)), 1);
@@ -223,7 +215,7 @@ private slots:
         const MemoryTable t = vaccinations({});
         const PreparedReport r = buildReport(groupedForm(), inputs(t));
         QCOMPARE(r.pageCount(), 1);
-        const QStringList all = texts(r);
+        const QStringList all = r.texts();
         QVERIFY(all.contains(QStringLiteral("Всего: 0 доз 0")));
         QVERIFY(!all.join(QLatin1Char(' ')).contains(QStringLiteral("Итого")));
         QVERIFY(all.contains(QStringLiteral("Страница 1 из 1")));
@@ -254,7 +246,7 @@ private slots:
         tall.bands = {b};
         const PreparedReport rt = buildReport(tall, ReportInputs{});
         QCOMPARE(rt.pageCount(), 3);
-        const QStringList all = texts(rt);
+        const QStringList all = rt.texts();
         for (int i = 0; i < 10; ++i)
             QCOMPARE(all.count(QStringLiteral("кусок %1").arg(i)), 1);
         for (const PreparedPage& p : rt.pages)

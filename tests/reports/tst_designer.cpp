@@ -17,14 +17,6 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QStringList texts(const PreparedReport& r) {
-    QStringList out;
-    for (const PreparedPage& p : r.pages)
-        for (const PlacedItem& i : p.items)
-            out << i.text;
-    return out;
-}
-
 } // namespace
 
 class TstDesigner : public QObject {
@@ -76,7 +68,7 @@ private slots:
         d.addBand(BandType::Summary);
         d.insertItem(u("COUNT()"));
 
-        const QStringList all = texts(buildReport(d.form(), in));
+        const QStringList all = buildReport(d.form(), in).texts();
         QCOMPARE(all, (QStringList{u("Корь"), u("ЁЛКИН"), u("ЁЛКИН"), u("2"), u("Полиомиелит"), u("ЁЛКИН"),
                                    u("1"), u("3")}));
         d.select(footer, -1);

@@ -108,13 +108,8 @@ private slots:
                  u("select FIO, DATAR from PEOPLE where DATAR <= :D2 order by FIO"));
 
         QStringList shown;
-        md.ui.dialog(
-            [&](QDialog& d) {
-                for (const auto& page : static_cast<forms::ReportPreview&>(d).report().pages)
-                    for (const auto& item : page.items)
-                        shown << item.text;
-            },
-            QDialog::Rejected);
+        md.ui.dialog([&](QDialog& d) { shown = static_cast<forms::ReportPreview&>(d).report().texts(); },
+                     QDialog::Rejected);
         QVERIFY(w.run(printReportCommand));
         QVERIFY(shown.contains(u("Люди")));
         QVERIFY(shown.contains(u("ЁЛКИН ПЁТР")));
@@ -190,6 +185,17 @@ private slots:
                  report::formToXml(f));
         QCOMPARE(md.c().scalar(u("SELECT PARENT FROM Reports WHERE Name = 'Копия'")).toInt(), 1);
         QCOMPARE(w.descriptionFolder(), QFileInfo(other.path()).absoluteFilePath());
+
+        // A row without a parent (left by another program) gives the loaded row the top, -1.
+        md.c().exec(
+            u("INSERT INTO Reports (Id, Name, SQL, Nodel, Codepr) VALUES (20, 'Без группы', '', 0, 1)"));
+        w.run(forms::commands::Refresh);
+        QVERIFY(r.locate(u("Id"), 20));
+        const report::Description again = report::loadDescription(other.filePath(u("Копия.sql")));
+        w.insertDescription(again);
+        QCOMPARE(md.c().scalar(u("SELECT PARENT FROM Reports WHERE Id = 21")).toInt(), -1);
+        md.c().exec(u("DELETE FROM Reports WHERE Id IN (20, 21)"));
+        w.run(forms::commands::Refresh);
 
         QFile::remove(other.filePath(u("Копия.frf")));
         md.ui.clearShown();
