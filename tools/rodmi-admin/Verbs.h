@@ -33,5 +33,7 @@ int upgradeVerb(const QStringList& args);
 int callVerb(const QStringList& args);
 int demoVerb(const QStringList& args);
 int copyVerb(const QStringList& args);
+int forecastVerb(const QStringList& args);
+int planVerb(const QStringList& args);
 
 } // namespace admin
