@@ -357,9 +357,11 @@ QString planStatement(const PlanFilter& f) {
             " CASE WHEN f.LATEST < f.DUE OR f.LATEST < :D1 THEN 'Просрочено' ELSE 'Пора' END AS STATUS"),
         QStringLiteral(" FROM PROGNOZ f JOIN PEOPLE p ON p.ID = f.ID"),
         QStringLiteral(" JOIN S_INF s ON s.INF_ID = f.INF_ID JOIN S_INF n ON n.INF_ID = f.NOSOLOGY"),
-        // Due in the period, or due before it and not yet past its latest date or past it: a
-        // dose with no latest date that fell due earlier was in the plan of its own month.
-        QStringLiteral(" WHERE f.DUE <= :D2 AND (f.DUE >= :D1 OR f.LATEST IS NOT NULL)"),
+        // Due in the period, or due before it and still planned by age, whether its latest date
+        // has passed or not: a dose with no latest date that fell due earlier was in the plan of
+        // its own month. Each of the two is read by an index of its own.
+        QStringLiteral(" WHERE ((f.DUE >= :D1 AND f.DUE <= :D2)"),
+        QStringLiteral(" OR (f.AGE_END >= :D1 AND f.DUE < :D1 AND f.LATEST IS NOT NULL))"),
         QStringLiteral(" AND (f.AGE_END IS NULL OR f.AGE_END >= :D1)"),
         QStringLiteral(
             " AND NOT EXISTS (SELECT 1 FROM PROGNOZ b WHERE b.ID = f.ID AND b.NOSOLOGY = f.NOSOLOGY"
