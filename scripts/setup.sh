@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
-  libsqlite3-dev sqlite3 libshp-dev
+  libsqlite3-dev sqlite3 libshp-dev libpq-dev
   postgresql
   xvfb xauth poppler-utils python3 python3-xlrd python3-dbfread
 )
