@@ -4,6 +4,7 @@
 #include "data/EmbeddedRows.h"
 #include "data/FieldValues.h"
 #include "db/schema/Schema.h"
+#include "data/ServerRows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -214,7 +215,8 @@ void Dataset::readRows() {
     }
     const Prepared p = prepare(statementText());
     // The embedded engine is read straight from its own buffers: the large lists stay fast.
-    if (embedded::readRows(m_c, p.text, p.params, m_fieldTypes, m_store))
+    if (embedded::readRows(m_c, p.text, p.params, m_fieldTypes, m_store) ||
+        server::readRows(m_c, p.text, p.params, m_fieldTypes, m_store))
         return;
     QSqlQuery q = m_c.exec(p.text, p.params);
     const QSqlRecord rec = q.record();

@@ -221,24 +221,52 @@ QString portable(const QString& sql) {
     });
 }
 
+namespace {
+
+// Where the ":NAME" parameter that starts at i ends; i itself when none starts there, and -2 for
+// a server's "::" type cast, which is copied whole.
+int parameterEnd(const QString& sql, int i) {
+    if (sql[i] != QLatin1Char(':'))
+        return i;
+    if (i + 1 < sql.size() && sql[i + 1] == QLatin1Char(':'))
+        return -2;
+    if (i > 0 && (isNameChar(sql[i - 1]) || sql[i - 1] == QLatin1Char(':')))
+        return i;
+    const int j = nameEnd(sql, i + 1);
+    return j == i + 1 ? i : j;
+}
+
+} // namespace
+
 QStringList parameterNames(const QString& sql) {
     QStringList names;
     rewrite(sql, [&sql, &names](int i, QString&) -> int {
-        if (sql[i] != QLatin1Char(':'))
-            return 0;
-        if (i + 1 < sql.size() && sql[i + 1] == QLatin1Char(':'))
-            return 2; // a server's type cast
-        if (i > 0 && (isNameChar(sql[i - 1]) || sql[i - 1] == QLatin1Char(':')))
-            return 0;
-        const int j = nameEnd(sql, i + 1);
-        if (j == i + 1)
-            return 0;
-        const QString name = sql.mid(i + 1, j - i - 1);
-        if (!names.contains(name))
-            names.append(name);
+        const int j = parameterEnd(sql, i);
+        if (j == -2)
+            return 2;
+        if (j > i && !names.contains(sql.mid(i + 1, j - i - 1)))
+            names.append(sql.mid(i + 1, j - i - 1));
         return 0; // copied as it stands
     });
     return names;
+}
+
+QString numberedParameters(const QString& sql, QStringList& order) {
+    order.clear();
+    return rewrite(sql, [&sql, &order](int i, QString& out) -> int {
+        const int j = parameterEnd(sql, i);
+        if (j == -2) {
+            out += QStringLiteral("::");
+            return 2;
+        }
+        if (j == i)
+            return 0;
+        const QString name = sql.mid(i + 1, j - i - 1);
+        if (!order.contains(name))
+            order.append(name);
+        out += QLatin1Char('$') + QString::number(order.indexOf(name) + 1);
+        return j - i;
+    });
 }
 
 QString replaceMacros(const QString& sql, const std::function<bool(const QString&, QString&)>& textOf) {

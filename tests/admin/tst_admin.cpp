@@ -455,6 +455,36 @@ private slots:
         QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT count(*) FROM REESTR")).toInt(), 7);
     }
 
+    // The plan lists a person's doses with the same procedure and dates as his forecast.
+    void forecastAndPlanAgree() {
+        TestDb reg;
+        const int id = addPerson(reg.conn(), QStringLiteral("ПЕТРОВ ПЁТР"), QDate(2020, 1, 15), 1);
+        const QString db = dbArgument(reg.target());
+        QCOMPARE(admin({"call", db, "CRPROGNOZ", QString::number(id)}).code, 0);
+        const Run forecast = admin({"forecast", db, "--person", QString::number(id), "--date", "2020-03-31"});
+        QVERIFY2(forecast.code == 0, qPrintable(forecast.err));
+        const QStringList f = lines(forecast.out);
+        QCOMPARE(f.value(0),
+                 QStringLiteral("NOSOLOGY,LAST_DATE,LAST_PROC,NEXT_PROC,EARLIEST,DUE,LATEST,STATUS"));
+        const Run plan = admin({"plan", db, "--from", "2020-03-01", "--to", "2020-03-31"});
+        QVERIFY2(plan.code == 0, qPrintable(plan.err));
+        const QStringList p = lines(plan.out);
+        QCOMPARE(p.value(0), QStringLiteral("ID,FIO,DATAR,UCH_ID,NOSOLOGY,PROC,DUE,LATEST,STATUS"));
+        QVERIFY(p.size() > 1);
+        for (const QString& line : p.mid(1)) {
+            const QStringList c = line.split(QLatin1Char(','));
+            QCOMPARE(c.value(0).toInt(), id);
+            const QString same = QStringList{c[4], c[5], c[6], c[7]}.join(QLatin1Char(','));
+            QVERIFY2(
+                std::any_of(f.cbegin(), f.cend(),
+                            [&](const QString& l) {
+                                const QStringList x = l.split(QLatin1Char(','));
+                                return QStringList{x[0], x[3], x[5], x[6]}.join(QLatin1Char(',')) == same;
+                            }),
+                qPrintable(line));
+        }
+    }
+
     void exitCodes_data() {
         QTest::addColumn<QStringList>("args"); // "DB" stands for the test registry
         QTest::addColumn<int>("code");
@@ -483,6 +513,16 @@ private slots:
             << QStringList{"backup", "DB", "/etc/hostname"} << 1 << QStringLiteral("/etc/hostname");
         QTest::newRow("journal, not a date")
             << QStringList{"journal", "DB", "--from", "13.12.2026"} << 2 << QStringLiteral("13.12.2026");
+        QTest::newRow("forecast, unknown person")
+            << QStringList{"forecast", "DB", "--person", "999999"} << 1 << QStringLiteral("999999");
+        QTest::newRow("forecast, no person")
+            << QStringList{"forecast", "DB"} << 2 << QStringLiteral("--person");
+        QTest::newRow("plan, period backwards")
+            << QStringList{"plan", "DB", "--from", "2020-03-31", "--to", "2020-03-01"} << 2
+            << QStringLiteral("--from");
+        QTest::newRow("plan, not a date")
+            << QStringList{"plan", "DB", "--from", "2020-02-31", "--to", "2020-03-01"} << 2
+            << QStringLiteral("2020-02-31");
         QTest::newRow("missing file") << QStringList{"sql", "/nonexistent/x.sqlite", "select 1"} << 1
                                       << QStringLiteral("/nonexistent/x.sqlite");
         // Nonsense is refused, never done.

@@ -480,6 +480,37 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DbError, p.remove());
     }
 
+    // The person's next doses follow each vaccination written or removed and each change of sex.
+    void nextDosesFollowEveryWrite() {
+        Module f;
+        TdmS& m = *f.m;
+        const int id = addPerson(m, u("ЗАЙЦЕВА ЗОЯ"), QDate(2024, 6, 1), 0);
+        const QString started = u("select count(*) from PROGNOZ where ID=:p and LAST_INF > 0");
+        const QString forWomen = u("select count(*) from PROGNOZ f join S_INF s on s.INF_ID = f.INF_ID "
+                                   "where f.ID=:p and s.POL = 0");
+        QCOMPARE(f.count(started, {{u("p"), id}}), 0);
+        QVERIFY(f.count(forWomen, {{u("p"), id}}) > 0);
+        const int first =
+            f.t.conn().scalar(u("select min(INF_ID) from S_INF where PARENT > 0 and INF_ID <> 0")).toInt();
+        Dataset& pr = m.taPr();
+        pr.setParam(u("ID"), id);
+        pr.open();
+        pr.append();
+        pr.setValue(u("INF_ID"), first);
+        pr.setValue(u("PRI_DATE"), QDate(2024, 6, 2));
+        pr.post();
+        QCOMPARE(f.count(started, {{u("p"), id}}), 1);
+        pr.remove();
+        QCOMPARE(f.count(started, {{u("p"), id}}), 0);
+        pr.close();
+
+        Dataset& p = m.quPeople();
+        p.edit();
+        p.setValue(u("SEX"), 1);
+        p.post();
+        QCOMPARE(f.count(forWomen, {{u("p"), id}}), 0);
+    }
+
     // The houses follow the current site street: a move re-reads them, an edit of a field does not.
     void housesFollowTheSiteStreet() {
         Module f;

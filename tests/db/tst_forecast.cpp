@@ -2,6 +2,7 @@
 // calendar of our own.
 #include "TestDb.h"
 #include "db/procedures/DateMath.h"
+#include "db/procedures/Forecast.h"
 #include "db/procedures/Procedures.h"
 
 #include <QSqlQuery>
@@ -247,6 +248,34 @@ private slots:
                  QStringLiteral("2020-03-15,V1,V2,2020-05-15,2020-06-01,2020-07-15,Пора"));
         QCOMPARE(plan({d("2020-06-01"), d("2020-06-30"), QVariant(), QVariant(), QVariant()}),
                  QStringList({"ПЕТРОВ ИВАН,2020-01-15,1,ОСНОВНАЯ,V2,2020-06-01,2020-07-15,Пора"}));
+    }
+
+    // The next doses of every person made again at once (a registry brought up to date) are the
+    // ones written person by person.
+    void rebuildGivesWhatEachWriteGave() {
+        auto& c = m_db->conn();
+        addPerson(c, QStringLiteral("А"), d("2020-01-15"), 0, 1,
+                  QStringLiteral("101:2020-03-15 102:2020-05-20"));
+        addPerson(c, QStringLiteral("Б"), d("2008-03-01"), 1, 2, {}, {}, 5);
+        addPerson(c, QStringLiteral("В"), d("2019-12-31"), 0, 1, QStringLiteral("301:2020-01-31"), {}, 5);
+        const QString all =
+            QStringLiteral("SELECT ID, NOSOLOGY, RANG, INF_ID, LAST_INF, LAST_DATE, EARLIEST, DUE, "
+                           "LATEST, AGE_END FROM PROGNOZ ORDER BY ID, NOSOLOGY, RANG");
+        const auto rows = [&] {
+            QStringList out;
+            QSqlQuery q = c.exec(all);
+            while (q.next()) {
+                QStringList r;
+                for (int i = 0; i < 10; ++i)
+                    r << q.value(i).toString().left(10);
+                out << r.join(QLatin1Char(','));
+            }
+            return out;
+        };
+        const QStringList written = rows();
+        QVERIFY(written.size() >= 6);
+        db::procedures::rebuildForecasts(c);
+        QCOMPARE(rows(), written);
     }
 
     void unknownPersonHasNoForecast() {

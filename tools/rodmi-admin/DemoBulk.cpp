@@ -2,7 +2,9 @@
 
 #include "db/SqliteEngine.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace demo {
@@ -12,6 +14,61 @@ namespace {
 // Rows per statement on a server: enough to make the per-statement cost small, few enough that
 // the bound values stay far below the engine's limit on parameters.
 constexpr int ValuesPerStatement = 2000;
+
+// On a server the rows travel as COPY text, flushed at about this many bytes.
+constexpr qsizetype CopyBytes = 4 << 20;
+
+PGconn* serverHandle(db::Connection& c) {
+    if (c.engine() != db::Engine::Postgres || !c.database().driver())
+        return nullptr;
+    const QVariant h = c.database().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+// One value in COPY's text form: \N for null, the escapes for the characters that end a field
+// or a line.
+void copyValue(const QVariant& v, QByteArray& out) {
+    if (v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        out += QByteArray::number(v.toInt());
+        return;
+    case QMetaType::LongLong:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Double:
+        out += QByteArray::number(v.toDouble(), 'g', 17);
+        return;
+    case QMetaType::QDate:
+        out += v.toDate().toString(Qt::ISODate).toLatin1();
+        return;
+    default:
+        for (const char ch : v.toString().toUtf8()) {
+            switch (ch) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += ch;
+            }
+        }
+    }
+}
 
 sqlite3* sqliteHandle(db::Connection& c) {
     return c.engine() == db::Engine::Sqlite ? db::sqlite::handle(c.database()) : nullptr;
@@ -28,7 +85,8 @@ int isoDate(const QDate& d, char* out) {
 
 BulkInsert::BulkInsert(db::Connection& c, const QString& table, const QStringList& columns)
     : m_c(c), m_table(table), m_columns(columns),
-      m_batch(std::max(1, ValuesPerStatement / int(columns.size()))), m_handle(sqliteHandle(c)) {
+      m_batch(std::max(1, ValuesPerStatement / int(columns.size()))), m_handle(sqliteHandle(c)),
+      m_server(serverHandle(c)) {
     if (m_handle) {
         const QByteArray sql = statement(1).toUtf8();
         if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -113,10 +171,51 @@ void BulkInsert::send(QSqlQuery& q, int rowCount) {
     m_pending.clear();
 }
 
+void BulkInsert::sendCopy() {
+    if (m_copy.isEmpty())
+        return;
+    const QByteArray start =
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m_table, m_columns.join(QLatin1Char(','))).toUtf8();
+    auto failed = [this](PGresult* r) {
+        const QString text =
+            QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_server)).trimmed();
+        PQclear(r);
+        while (PGresult* more = PQgetResult(m_server))
+            PQclear(more);
+        return db::DbError(QStringLiteral("%1 (COPY %2)").arg(text, m_table));
+    };
+    PGresult* r = PQexec(m_server, start.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        throw failed(r);
+    PQclear(r);
+    if (PQputCopyData(m_server, m_copy.constData(), int(m_copy.size())) != 1 ||
+        PQputCopyEnd(m_server, nullptr) != 1)
+        throw failed(nullptr);
+    r = PQgetResult(m_server);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        throw failed(r);
+    PQclear(r);
+    while (PGresult* more = PQgetResult(m_server))
+        PQclear(more);
+    m_copy.clear();
+}
+
 void BulkInsert::add(const QVariantList& values) {
     Q_ASSERT(values.size() == m_columns.size());
     if (m_stmt) {
         addDirect(values);
+        return;
+    }
+    if (m_server) {
+        for (int i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                m_copy += '\t';
+            copyValue(values.at(i), m_copy);
+        }
+        m_copy += '\n';
+        ++m_rows;
+        if (m_copy.size() >= CopyBytes)
+            sendCopy();
         return;
     }
     m_pending += values;
@@ -131,6 +230,7 @@ void BulkInsert::add(const QVariantList& values) {
 }
 
 void BulkInsert::flush() {
+    sendCopy();
     if (m_pending.isEmpty())
         return;
     const int rowCount = int(m_pending.size() / m_columns.size());

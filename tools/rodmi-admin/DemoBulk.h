@@ -1,6 +1,6 @@
 // Loading many rows of one table quickly, so that a million persons load in minutes. On the
 // embedded file each row goes straight to the engine through one prepared statement; on a server
-// rows are gathered and sent many at a time by one prepared multi-row insert.
+// rows are gathered as COPY text and sent a few megabytes at a time.
 #pragma once
 
 #include "db/Connection.h"
@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace demo {
 
@@ -33,6 +34,7 @@ private:
     void send(QSqlQuery& q, int rowCount);
     void addDirect(const QVariantList& values);
     [[noreturn]] void failDirect();
+    void sendCopy();
 
     db::Connection& m_c;
     QString m_table;
@@ -42,6 +44,8 @@ private:
     std::optional<QSqlQuery> m_full;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    pg_conn* m_server = nullptr; // a server's rows go by COPY, gathered here
+    QByteArray m_copy;
     qint64 m_rows = 0;
 };
 

@@ -28,6 +28,7 @@ bool splitHouse(const QString& dom, int& number, QString& letter) {
 Reference Reference::load(db::Connection& c) {
     Reference r;
     r.calendar = db::procedures::CalendarReference::load(c);
+    r.forecast = db::procedures::ForecastReference::load(c);
 
     QSqlQuery q = c.exec(QStringLiteral("SELECT CITY_CODE, CITY_INDEX, CITY_SOCR, CITY_NAME FROM CITY"));
     while (q.next()) {

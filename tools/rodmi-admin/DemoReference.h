@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "db/procedures/Calendar.h"
+#include "db/procedures/Forecast.h"
 
 #include <QHash>
 #include <QList>
@@ -54,6 +55,7 @@ struct Reference {
     QList<int> exemptionReasons;
     QVariant ownerOrg;
     db::procedures::CalendarReference calendar{{}};
+    db::procedures::ForecastReference forecast;
 
     static Reference load(db::Connection& c);
     // A code of the book, or a null value when the book has no such code.

@@ -134,7 +134,7 @@ private:
     Person basics(qint64 serial);
     QStringList setIndexesAside();
     Person person(int id, int card, qint64 serial);
-    void vaccinations(const Person& p, const QList<DueProcedure>& due);
+    QList<db::procedures::Dose> vaccinations(const Person& p, const QList<DueProcedure>& due);
     void registerEntry(const Person& p, int entryId);
     QVariant code(int book, int wanted) const { return m_ref.code(book, wanted); }
     void say(const QString& line) {
@@ -148,7 +148,7 @@ private:
     Reference m_ref;
     QDate m_today;
     QList<double> m_ageWeights{std::begin(ageBands), std::end(ageBands)};
-    std::unique_ptr<BulkInsert> m_people, m_cld, m_pri, m_nepriv, m_serol, m_grisk, m_reestr;
+    std::unique_ptr<BulkInsert> m_people, m_cld, m_pri, m_nepriv, m_serol, m_grisk, m_reestr, m_prognoz;
     Summary m_sum;
 };
 
@@ -345,7 +345,10 @@ Person Generator::person(int id, int card, qint64 serial) {
     const QList<DueProcedure> due = m_ref.calendar.calendarFor(facts);
     for (const DueProcedure& d : due)
         m_cld->add({p.id, d.infId, d.date});
-    vaccinations(p, due);
+    const QList<db::procedures::Dose> doses = vaccinations(p, due);
+    for (const QVariantList& row :
+         db::procedures::forecastRows(p.id, db::procedures::pendingDoses(m_ref.forecast, facts, doses)))
+        m_prognoz->add(row);
 
     if (y >= 1 && m_rnd.chance(0.03) && !m_ref.serologySeries.isEmpty()) {
         const QDate from = std::max(p.registered, p.birth.addYears(1));
@@ -355,7 +358,9 @@ Person Generator::person(int id, int card, qint64 serial) {
     return p;
 }
 
-void Generator::vaccinations(const Person& p, const QList<DueProcedure>& due) {
+// The doses given, in date order.
+QList<db::procedures::Dose> Generator::vaccinations(const Person& p, const QList<DueProcedure>& due) {
+    QList<db::procedures::Dose> doses;
     const QDate cutoff = p.left.isValid() ? std::min(p.left, m_today) : m_today;
     QHash<int, QDate> planned; // the next doses that earlier doses set
     QSet<int> dropped;         // nosologies the person stopped following
@@ -399,6 +404,7 @@ void Generator::vaccinations(const Person& p, const QList<DueProcedure>& due) {
         }
         const db::procedures::NextDose next =
             db::procedures::nextAfter(m_ref.calendar, d.infId, given, p.birth);
+        doses << db::procedures::Dose{d.infId, given, next.infId, next.date};
         if (next.infId != 0)
             planned.insert(next.infId, next.date);
         const QList<VaccineRef> vaccines = m_ref.vaccines.value(d.infId);
@@ -427,6 +433,10 @@ void Generator::vaccinations(const Person& p, const QList<DueProcedure>& due) {
                        code(book::ExemptionKind, kind), m_rnd.pick(m_ref.exemptionReasons), from,
                        kind == 1 ? QVariant(from.addMonths(m_rnd.between(1, 6))) : noDate()});
     }
+    std::stable_sort(
+        doses.begin(), doses.end(),
+        [](const db::procedures::Dose& a, const db::procedures::Dose& b) { return a.date < b.date; });
+    return doses;
 }
 
 // The fund's entry for a person: the name in three parts, the fund's sex codes (2 for women)
@@ -482,7 +492,7 @@ QStringList Generator::setIndexesAside() {
         return {};
     QSqlQuery q = m_c.exec(QStringLiteral(
         "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND upper(tbl_name) IN "
-        "('PEOPLE', 'CLD', 'PRI', 'NEPRIV', 'SEROL', 'GRISK', 'REESTR') ORDER BY name"));
+        "('PEOPLE', 'CLD', 'PRI', 'NEPRIV', 'SEROL', 'GRISK', 'REESTR', 'PROGNOZ') ORDER BY name"));
     QStringList names, make;
     while (q.next()) {
         names << q.value(0).toString();
@@ -523,6 +533,8 @@ Summary Generator::run() {
     m_serol = std::make_unique<BulkInsert>(m_c, QStringLiteral("SEROL"),
                                            QStringList{"ID", "SER_CODE", "SEROL_DATE", "VT_CODE"});
     m_grisk = std::make_unique<BulkInsert>(m_c, QStringLiteral("GRISK"), QStringList{"ID", "GRR_CODE"});
+    m_prognoz =
+        std::make_unique<BulkInsert>(m_c, QStringLiteral("PROGNOZ"), db::procedures::forecastColumns());
     m_reestr = std::make_unique<BulkInsert>(
         m_c, QStringLiteral("REESTR"),
         QStringList{"SERIES",   "NUMBER",   "FAMILY",    "NAME",    "FATHER",     "DATE",  "SEX",
@@ -550,7 +562,7 @@ Summary Generator::run() {
                     .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
     }
     for (BulkInsert* b : {m_people.get(), m_cld.get(), m_pri.get(), m_nepriv.get(), m_serol.get(),
-                          m_grisk.get(), m_reestr.get()})
+                          m_grisk.get(), m_reestr.get(), m_prognoz.get()})
         b->flush();
     if (!indexes.isEmpty())
         say(QStringLiteral("Индексы..."));

@@ -40,5 +40,7 @@ int checkVerb(const QStringList& args);
 int importRegisterVerb(const QStringList& args);
 int attachVerb(const QStringList& args);
 int reportVerb(const QStringList& args);
+int forecastVerb(const QStringList& args);
+int planVerb(const QStringList& args);
 
 } // namespace admin

@@ -53,6 +53,11 @@ constexpr Verb verbs[] = {
      admin::importRegisterVerb},
     {"report", "БД ЗАПРОС.sql ФОРМА.frf [--from ДД.ММ.ГГГГ] [--to ДД.ММ.ГГГГ] --out ФАЙЛ",
      "построить отчет за период; формат по расширению: .pdf .csv .html .rtf .xlsx .xls", admin::reportVerb},
+    {"forecast", "БД --person ИД [--date ГГГГ-ММ-ДД]",
+     "прогноз прививок пациента по каждой инфекции календаря на дату (по умолчанию сегодня)",
+     admin::forecastVerb},
+    {"plan", "БД --from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД [--site N] [--infection ИД] [--age КОД]",
+     "план прививок на период: кому прививка положена или просрочена, по участкам", admin::planVerb},
 };
 
 QString usageLine(const Verb& v) {

@@ -296,57 +296,57 @@ void writePersonCalendar(Connection& c, int personId, const PersonFacts& facts) 
 void rebuildForecasts(Connection& c) {
     const ForecastReference ref = ForecastReference::load(c);
     c.exec(QStringLiteral("DELETE FROM PROGNOZ"));
-    // Three reads in person order, merged as they go: no person is asked for on his own.
-    QSqlQuery people(c.database());
-    people.setForwardOnly(true);
-    QSqlQuery risks(c.database());
-    risks.setForwardOnly(true);
-    QSqlQuery given(c.database());
-    given.setForwardOnly(true);
-    const auto run = [](QSqlQuery& q, const QString& sql) {
-        if (!q.exec(sql))
-            throw DbError::fromSql(q.lastError(), sql);
-    };
-    run(people, QStringLiteral("SELECT ID, DATAR, SEX, STATUS, GRZ FROM PEOPLE ORDER BY ID"));
-    run(risks, QStringLiteral("SELECT ID, GRR_CODE FROM GRISK ORDER BY ID"));
-    run(given,
-        QStringLiteral("SELECT ID, INF_ID, PRI_DATE, INF_IDNEXT, DATENEXT, PRI_IDS FROM PRI ORDER BY ID"));
-    bool riskLeft = risks.next();
-    bool givenLeft = given.next();
-    QList<QVariantList> rows;
-    while (people.next()) {
-        const int id = people.value(0).toInt();
-        PersonFacts f;
-        f.birth = toDate(people.value(1));
-        f.sex = people.value(2).isNull() ? -1 : people.value(2).toInt();
-        f.socialStatus = people.value(3).toInt();
-        f.healthGroup = people.value(4).toInt();
-        while (riskLeft && risks.value(0).toInt() <= id) {
-            if (risks.value(0).toInt() == id)
-                f.riskGroups.insert(risks.value(1).toInt());
-            riskLeft = risks.next();
+    // The persons in slices of their keys, three reads each, merged as they go: no person is asked
+    // for on his own, and no read is left open while the next runs (a server connection reads one
+    // statement at a time).
+    const int last = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PEOPLE")).toInt();
+    constexpr int Slice = 20000;
+    for (int lo = 0; lo <= last; lo += Slice) {
+        const QVariantMap range{{QStringLiteral("LO"), lo}, {QStringLiteral("HI"), lo + Slice}};
+        // Each read is over before the next begins: a server connection's driver drops what a
+        // read still holds once another statement runs.
+        QHash<int, QSet<int>> risks;
+        {
+            QSqlQuery q =
+                c.exec(QStringLiteral("SELECT ID, GRR_CODE FROM GRISK WHERE ID >= :LO AND ID < :HI"), range);
+            while (q.next())
+                risks[q.value(0).toInt()].insert(q.value(1).toInt());
         }
-        QList<std::pair<qint64, Dose>> mine;
-        while (givenLeft && given.value(0).toInt() <= id) {
-            if (given.value(0).toInt() == id)
-                mine.append(
-                    {given.value(5).toLongLong(), Dose{given.value(1).toInt(), toDate(given.value(2)),
-                                                       given.value(3).toInt(), toDate(given.value(4))}});
-            givenLeft = given.next();
+        QHash<int, QList<std::pair<qint64, Dose>>> given;
+        {
+            QSqlQuery q =
+                c.exec(QStringLiteral("SELECT ID, INF_ID, PRI_DATE, INF_IDNEXT, DATENEXT, PRI_IDS FROM PRI "
+                                      "WHERE ID >= :LO AND ID < :HI"),
+                       range);
+            while (q.next())
+                given[q.value(0).toInt()].append(
+                    {q.value(5).toLongLong(),
+                     Dose{q.value(1).toInt(), toDate(q.value(2)), q.value(3).toInt(), toDate(q.value(4))}});
         }
-        std::sort(mine.begin(), mine.end(), [](const auto& a, const auto& b) {
-            return a.second.date != b.second.date ? a.second.date < b.second.date : a.first < b.first;
-        });
-        QList<Dose> doses;
-        for (const auto& m : mine)
-            doses << m.second;
-        rows << forecastRows(id, pendingDoses(ref, f, doses));
-        if (rows.size() >= 20000) {
-            insertRows(c, rows);
-            rows.clear();
+        QSqlQuery q = c.exec(
+            QStringLiteral("SELECT ID, DATAR, SEX, STATUS, GRZ FROM PEOPLE WHERE ID >= :LO AND ID < :HI"),
+            range);
+        QList<QVariantList> rows;
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            PersonFacts f;
+            f.birth = toDate(q.value(1));
+            f.sex = q.value(2).isNull() ? -1 : q.value(2).toInt();
+            f.socialStatus = q.value(3).toInt();
+            f.healthGroup = q.value(4).toInt();
+            f.riskGroups = risks.value(id);
+            QList<std::pair<qint64, Dose>> mine = given.value(id);
+            std::sort(mine.begin(), mine.end(), [](const auto& a, const auto& b) {
+                return a.second.date != b.second.date ? a.second.date < b.second.date : a.first < b.first;
+            });
+            QList<Dose> doses;
+            for (const auto& m : mine)
+                doses << m.second;
+            rows << forecastRows(id, pendingDoses(ref, f, doses));
         }
+        q.finish();
+        insertRows(c, rows);
     }
-    insertRows(c, rows);
 }
 
 QString planStatement(const PlanFilter& f) {
@@ -357,9 +357,11 @@ QString planStatement(const PlanFilter& f) {
             " CASE WHEN f.LATEST < f.DUE OR f.LATEST < :D1 THEN 'Просрочено' ELSE 'Пора' END AS STATUS"),
         QStringLiteral(" FROM PROGNOZ f JOIN PEOPLE p ON p.ID = f.ID"),
         QStringLiteral(" JOIN S_INF s ON s.INF_ID = f.INF_ID JOIN S_INF n ON n.INF_ID = f.NOSOLOGY"),
-        // Due in the period, or due before it and not yet past its latest date or past it: a
-        // dose with no latest date that fell due earlier was in the plan of its own month.
-        QStringLiteral(" WHERE f.DUE <= :D2 AND (f.DUE >= :D1 OR f.LATEST IS NOT NULL)"),
+        // Due in the period, or due before it and still planned by age, whether its latest date
+        // has passed or not: a dose with no latest date that fell due earlier was in the plan of
+        // its own month. Each of the two is read by an index of its own.
+        QStringLiteral(" WHERE ((f.DUE >= :D1 AND f.DUE <= :D2)"),
+        QStringLiteral(" OR (f.AGE_END >= :D1 AND f.DUE < :D1 AND f.LATEST IS NOT NULL))"),
         QStringLiteral(" AND (f.AGE_END IS NULL OR f.AGE_END >= :D1)"),
         QStringLiteral(
             " AND NOT EXISTS (SELECT 1 FROM PROGNOZ b WHERE b.ID = f.ID AND b.NOSOLOGY = f.NOSOLOGY"

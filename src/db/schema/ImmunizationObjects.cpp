@@ -38,7 +38,7 @@ constexpr Column prognoz[] = {
     integer("ID", NotNull), integer("NOSOLOGY"), integer("RANG"), integer("INF_ID"), integer("LAST_INF"),
     date("LAST_DATE"),      date("EARLIEST"),    date("DUE"),     date("LATEST"),    date("AGE_END"),
 };
-constexpr Index prognozIx[] = {{"ID,NOSOLOGY"}, {"DUE"}, {"AGE_END"}};
+constexpr Index prognozIx[] = {{"ID,NOSOLOGY"}, {"DUE"}, {"AGE_END,DUE"}};
 
 #define S_INF_COLUMNS                                                                                        \
     integer("COD"), text("NAME", 40), integer("PCOD"), integer("PARENT"), text("N_SOCR", 15),                \
