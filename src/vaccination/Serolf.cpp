@@ -3,8 +3,8 @@
 
 #include "forms/TfmRec.h"
 #include "forms/Ui.h"
+#include "reference/Sserf.h"
 #include "vaccination/PersonRecords.h"
-#include "vaccination/Sserf.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -76,7 +76,7 @@ void TfmSerol::showRecord() {
 }
 
 void showSerology(data::TdmS& dm, forms::Ui& ui, QWidget* parent) {
-    TfmSerol w(dm, ui, chooseSeriesOfResult, parent);
+    TfmSerol w(dm, ui, reference::chooseSeries, parent);
     ui.exec(w);
 }
 

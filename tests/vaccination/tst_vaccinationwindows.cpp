@@ -8,13 +8,13 @@
 #include "forms/DbLookupCombo.h"
 #include "forms/ScriptedUi.h"
 #include "forms/TfmRec.h"
+#include "reference/Sserf.h"
 #include "vaccination/Medotvf.h"
 #include "vaccination/PersonRecords.h"
 #include "vaccination/Pprivf.h"
 #include "vaccination/Preditf.h"
 #include "vaccination/Serolf.h"
 #include "vaccination/Sinff.h"
-#include "vaccination/Sserf.h"
 #include "vaccination/cldf.h"
 
 #include <QAction>
@@ -198,12 +198,12 @@ private slots:
         const int first = w.count(u("select min(SER_CODE) from S_SER"));
         const int other = w.count(u("select max(SER_CODE) from S_SER"));
         QVERIFY(first != other);
-        TfmSerol serol(*w.m, w.ui, chooseSeriesOfResult);
+        TfmSerol serol(*w.m, w.ui, reference::chooseSeries);
         serol.show();
         w.ui.acceptDialog([&](QDialog& d) {
             w.m->taSerol().setValue(u("SER_CODE"), first);
             w.ui.dialog([&](QDialog& chooser) {
-                auto& series = static_cast<TfmSser&>(chooser);
+                auto& series = static_cast<reference::TfmSser&>(chooser);
                 QCOMPARE(w.m->taSser().value(u("SER_CODE")).toInt(), first);
                 QVERIFY(w.m->taSser().locate(u("SER_CODE"), other));
                 QVERIFY(series.run(u(forms::commands::Choose)));
