@@ -2,7 +2,6 @@
 
 #include "app/LoginMemory.h"
 #include "app/MyConnectForm.h"
-#include "app/NewDatabase.h"
 #include "app/Period.h"
 #include "app/Setupf.h"
 #include "app/mainform.h"
@@ -47,7 +46,7 @@ TfmMain& Program::start(const QDate& today) {
 void Program::login() {
     TfmMyConnect dialog(
         m_ui, m_memory, [this](const data::LoginEntries& e) { return m_session.attempt(e); },
-        [this](const data::LoginEntries& e) { makeNewDatabase(e, m_defaultFile); }, m_server);
+        [this](const data::LoginEntries& e) { return m_session.attemptNew(e); }, m_server);
     m_session.resetAttempts();
     // A failure here does not stop the program: it goes on to the main window without a session.
     try {

@@ -36,7 +36,7 @@ data::Dataset& opened(data::Dataset& d) {
 } // namespace
 
 TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
-    : forms::TfmSingle(parent), m_dm(dm), m_ui(ui), m_cascade(dm) {
+    : forms::TfmRec(dm.quPeople(), ui, parent), m_dm(dm), m_ui(ui), m_cascade(dm) {
     setObjectName(QStringLiteral("TfmPedit"));
     setWindowTitle(QStringLiteral("Ввод/корректировка личных данных"));
     data::Dataset& p = dm.quPeople();
@@ -58,29 +58,23 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
         line->addLayout(box);
         w->setAccessibleName(s(caption));
     };
+    using K = forms::FieldSpec::Kind;
     auto edit = [&](const char* name, const char* field, bool upper, int maxLength = 0) {
-        auto* e = new forms::DbEdit(panel);
-        e->setObjectName(s(name));
-        e->setUpperCase(upper);
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
-        e->bind(p, s(field));
-        m_controls.append(e);
-        return e;
+        return make({.field = s(field),
+                     .kind = K::Text,
+                     .caption = {},
+                     .width = 4,
+                     .lookup = {},
+                     .readOnly = false,
+                     .upperCase = upper,
+                     .maxLength = maxLength,
+                     .name = s(name)});
     };
     auto number = [&](const char* name, const char* field) {
-        auto* e = new forms::DbNumberEdit(panel);
-        e->setObjectName(s(name));
-        e->bind(p, s(field));
-        m_controls.append(e);
-        return e;
+        return make({.field = s(field), .kind = K::Number, .width = 4, .name = s(name)});
     };
     auto date = [&](const char* name, const char* field) {
-        auto* e = new forms::DbDateEdit(panel);
-        e->setObjectName(s(name));
-        e->bind(p, s(field));
-        m_controls.append(e);
-        return e;
+        return make({.field = s(field), .kind = K::Date, .width = 4, .name = s(name)});
     };
     auto lookup = [&](const char* name, data::Dataset& source, const char* key, const char* shown,
                       const char* field, bool clearable) {
@@ -94,13 +88,11 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     // A drop-down of a code list bound to the person's field, with the list's columns.
     auto combo = [&](const char* name, data::Dataset& source, const char* key,
                      const forms::GridColumns& columns, const char* field) {
-        auto* b = new forms::DbLookupCombo(panel);
-        b->setObjectName(s(name));
-        b->setLookup(opened(source), s(key), columns);
-        b->setClearable(true);
-        b->bind(p, s(field));
-        m_controls.append(b);
-        return b;
+        return make({.field = s(field),
+                     .kind = K::Lookup,
+                     .width = 4,
+                     .lookup = {&source, s(key), columns},
+                     .name = s(name)});
     };
     auto col = [](const char* field, const char* title, int width = 60) {
         return forms::GridColumn{s(field), s(title), width, forms::GridColumn::Show::Auto, false, true};
@@ -199,11 +191,11 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     // Row 7: registration.
     newLine();
     label("Взятие на учет", date("DPUEDIT", "DPU"));
-    auto* census = new forms::DbCheckBox(QStringLiteral("Включать в перепись"), panel);
-    census->setObjectName(QStringLiteral("PEREDIT"));
-    census->bind(p, QStringLiteral("PEREP"));
-    m_controls.append(census);
-    line->addWidget(census, 0, Qt::AlignBottom);
+    line->addWidget(make({.field = QStringLiteral("PEREP"),
+                          .kind = K::Check,
+                          .caption = QStringLiteral("Включать в перепись"),
+                          .name = QStringLiteral("PEREDIT")}),
+                    0, Qt::AlignBottom);
     label("Снят с учета", date("DSUEDIT", "DSU"));
     label("Причина снятия с учета",
           combo("PRICHEDIT", dm.taSnat(), "SNAT_CODE",
@@ -266,13 +258,7 @@ void TfmPedit::chooseRiskGroups() {
 }
 
 void TfmPedit::openWorkPlaces() {
-    try {
-        showWorkPlaces(m_dm, m_ui, this);
-    } catch (const data::Refusal& r) {
-        m_ui.error(r.message());
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    }
+    m_ui.guarded([this] { showWorkPlaces(m_dm, m_ui, this); });
 }
 
 bool TfmPedit::eventFilter(QObject* watched, QEvent* event) {
@@ -283,26 +269,7 @@ bool TfmPedit::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_risk && event->type() == QEvent::MouseButtonRelease)
         return true;
-    return forms::TfmSingle::eventFilter(watched, event);
-}
-
-void TfmPedit::done(int result) {
-    data::Dataset& p = m_dm.quPeople();
-    if (result == QDialog::Accepted && p.isEditing()) {
-        for (forms::DataControl* c : m_controls) {
-            const QString wrong = c->commit();
-            if (!wrong.isEmpty()) {
-                m_ui.error(wrong);
-                return;
-            }
-        }
-        // On failure the card stays open with what was typed, so nothing is lost.
-        if (!m_ui.guarded([&p] { p.post(); }))
-            return;
-    } else if (p.isEditing()) {
-        p.cancel();
-    }
-    forms::TfmSingle::done(result);
+    return forms::TfmRec::eventFilter(watched, event);
 }
 
 } // namespace registry

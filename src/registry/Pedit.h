@@ -1,17 +1,15 @@
 // The person editor "Ввод/корректировка личных данных": every field of the current person's card
 // bound to quPeople, the coded address chosen region by district by town by street, the work
-// place with its reference, the risk groups. OK posts the card; any other close cancels it.
+// place with its reference, the risk groups. OK posts the card (the record editor base keeps it
+// open with what was typed when the post fails); any other close cancels it.
 #pragma once
 
 #include "data/TdmS.h"
-#include "forms/TfmSingle.h"
+#include "forms/TfmRec.h"
 #include "forms/Ui.h"
 #include "registry/AddressCascade.h"
 
-#include <QList>
-
 namespace forms {
-class DataControl;
 class DbCheckBox;
 } // namespace forms
 
@@ -19,7 +17,7 @@ namespace registry {
 
 class LookupBox;
 
-class TfmPedit : public forms::TfmSingle {
+class TfmPedit : public forms::TfmRec {
     Q_OBJECT
 public:
     // quPeople is in insert state (a new person) or edit state (a correction).
@@ -36,8 +34,6 @@ public:
     // What "&1 - Справочник " of the work-place selector does.
     void openWorkPlaces();
 
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -48,7 +44,6 @@ private:
     data::TdmS& m_dm;
     forms::Ui& m_ui;
     AddressCascade m_cascade;
-    QList<forms::DataControl*> m_controls;
     LookupBox* m_region = nullptr;
     LookupBox* m_district = nullptr;
     LookupBox* m_town = nullptr;
