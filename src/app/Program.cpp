@@ -49,13 +49,7 @@ void Program::login() {
         [this](const data::LoginEntries& e) { return m_session.attemptNew(e); }, m_server);
     m_session.resetAttempts();
     // A failure here does not stop the program: it goes on to the main window without a session.
-    try {
-        m_ui.exec(dialog);
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    } catch (const std::exception& e) {
-        m_ui.error(QString::fromUtf8(e.what()));
-    }
+    m_ui.guarded([&] { m_ui.exec(dialog); });
 }
 
 void Program::showOwnerSettings() {

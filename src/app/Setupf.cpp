@@ -1,8 +1,8 @@
 #include "app/Setupf.h"
 
 #include "app/CityChooser.h"
-#include "app/OrgPick.h"
 #include "data/TdmS.h"
+#include "forms/ChooserDialog.h"
 #include "forms/DbEdit.h"
 #include "forms/DbText.h"
 #include "forms/Ui.h"
@@ -13,13 +13,11 @@
 #include <QLabel>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace app {
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString codeCity = QStringLiteral("CODECITY");
 const QString orgIdField = QStringLiteral("ORG_ID");
@@ -47,7 +45,7 @@ const struct {
 TfmSetup::TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     : forms::TfmRec(dm.taSetup(), ui, parent), m_dm(dm), m_ui(ui) {
     setObjectName(QStringLiteral("TfmSetup"));
-    setWindowTitle(u("Настройки программы"));
+    setWindowTitle(u"Настройки программы"_s);
     data::Dataset& setup = m_dm.taSetup();
 
     // The organization's code is never typed: it comes from the organizations list.
@@ -56,19 +54,19 @@ TfmSetup::TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     m_orgId->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_orgId->setMinimumWidth(80);
     m_orgId->setFocusPolicy(Qt::StrongFocus);
-    forms::nameControl(m_orgId, QStringLiteral("ORG_IDEDIT"), u("Код ЛПУ"));
+    forms::nameControl(m_orgId, QStringLiteral("ORG_IDEDIT"), u"Код ЛПУ"_s);
     addControl(m_orgId, m_orgId);
     m_orgButton = new QToolButton(clientPanel());
     m_orgButton->setObjectName(QStringLiteral("OrgBtn"));
     m_orgButton->setText(QStringLiteral("..."));
-    m_orgButton->setToolTip(u("Выбор в справочнике"));
-    m_orgButton->setAccessibleName(u("Выбор в справочнике"));
+    m_orgButton->setToolTip(u"Выбор в справочнике"_s);
+    m_orgButton->setAccessibleName(u"Выбор в справочнике"_s);
     connect(m_orgButton, &QToolButton::clicked, this, &TfmSetup::pickOrganization);
     auto* orgRow = new QHBoxLayout;
     orgRow->addWidget(m_orgId);
     orgRow->addWidget(m_orgButton);
     orgRow->addStretch();
-    auto* orgLabel = new QLabel(u("Код ЛПУ"), clientPanel());
+    auto* orgLabel = new QLabel(u"Код ЛПУ"_s, clientPanel());
     orgLabel->setBuddy(m_orgButton);
     form()->addRow(orgLabel, orgRow);
 
@@ -76,27 +74,27 @@ TfmSetup::TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     for (const auto& f : ownerFields)
         owner.append({.field = QLatin1String(f.field),
                       .kind = forms::FieldSpec::Kind::Text,
-                      .caption = u(f.label),
+                      .caption = QString::fromUtf8(f.label),
                       .width = 40});
     addFields(owner);
 
-    const forms::GridColumns districtColumns = {{QStringLiteral("CITY_NAME"), u("Район"), 40},
+    const forms::GridColumns districtColumns = {{QStringLiteral("CITY_NAME"), u"Район"_s, 40},
                                                 {QStringLiteral("CITY_SOCR"), QStringLiteral(" "), 10},
-                                                {QStringLiteral("CITY_CODE"), u("Код района"), 11}};
+                                                {QStringLiteral("CITY_CODE"), u"Код района"_s, 11}};
     m_district =
-        new CityChooser(u("Выберите район"), districtColumns, QStringLiteral("CITY_CODE"), clientPanel());
+        new CityChooser(u"Выберите район"_s, districtColumns, QStringLiteral("CITY_CODE"), clientPanel());
     m_district->setDataset(m_dm.quRn());
-    forms::nameControl(m_district, QStringLiteral("RNEDIT"), u("Район"));
-    addRow(u("Район"), m_district);
+    forms::nameControl(m_district, QStringLiteral("RNEDIT"), u"Район"_s);
+    addRow(u"Район"_s, m_district);
 
-    const forms::GridColumns settlementColumns = {{QStringLiteral("CITY_NAME"), u("Населенный пункт"), 40},
+    const forms::GridColumns settlementColumns = {{QStringLiteral("CITY_NAME"), u"Населенный пункт"_s, 40},
                                                   {QStringLiteral("CITY_SOCR"), QStringLiteral(" "), 10},
-                                                  {QStringLiteral("CITY_CODE"), u("Код"), 11}};
-    m_settlement = new CityChooser(u("Выберите населенный пункт"), settlementColumns,
+                                                  {QStringLiteral("CITY_CODE"), u"Код"_s, 11}};
+    m_settlement = new CityChooser(u"Выберите населенный пункт"_s, settlementColumns,
                                    QStringLiteral("CITY_CODE"), clientPanel());
     m_settlement->setDataset(m_dm.quNasp());
-    forms::nameControl(m_settlement, QStringLiteral("CODECITYEDIT"), u("Нас.пункт"));
-    addRow(u("Нас.пункт"), m_settlement);
+    forms::nameControl(m_settlement, QStringLiteral("CODECITYEDIT"), u"Нас.пункт"_s);
+    addRow(u"Нас.пункт"_s, m_settlement);
 
     connect(m_district, &CityChooser::chosen, this, &TfmSetup::districtChosen);
     connect(m_settlement, &CityChooser::chosen, this,
@@ -159,13 +157,19 @@ void TfmSetup::pickOrganization() {
         m_orgChooser(*this);
         return;
     }
-    OrgPick pick(m_dm.taOrg(), m_dm.taSetup().value(orgIdField), this);
-    if (m_ui.exec(pick) != QDialog::Accepted)
-        return;
-    const QVariant id = pick.chosen();
-    if (!id.isValid() || id.isNull())
-        return;
-    m_ui.guarded([&] { chooseOrganization(id); });
+    const forms::Lookup organizations{
+        &m_dm.taOrg(),
+        orgIdField,
+        {{orgIdField, u"Код"_s, 60}, {QStringLiteral("ORG_NAME"), u"Наименование"_s, 360}},
+        orgIdField,
+        u"Выбор организации"_s,
+        QStringLiteral("ORG_NAME")};
+    m_ui.guarded([&] {
+        const std::optional<QVariant> id =
+            forms::ChooserDialog::choose(m_ui, organizations, m_dm.taSetup().value(orgIdField), {}, this);
+        if (id && !id->isNull())
+            chooseOrganization(*id);
+    });
 }
 
 void TfmSetup::chooseOrganization(const QVariant& orgId) {
@@ -182,7 +186,7 @@ bool TfmSetup::checkRecord() {
     data::Dataset& setup = m_dm.taSetup();
     // The owner's columns live in its organization's own row: without one they could not be kept.
     if (setup.value(orgIdField).isNull()) {
-        m_ui.error(u("Выберите ЛПУ в справочнике (кнопка рядом с полем «Код ЛПУ»)."));
+        m_ui.error(u"Выберите ЛПУ в справочнике (кнопка рядом с полем «Код ЛПУ»)."_s);
         m_orgButton->setFocus();
         return false;
     }

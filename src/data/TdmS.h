@@ -24,70 +24,14 @@ namespace data {
     X(quLang)                                                                                                \
     X(quChangeLang)                                                                                          \
     X(quId)                                                                                                  \
-    X(taObl) X(quRn) X(quNasp) X(quStreet) X(taOrgtype) X(taStatus) X(taGrz) X(taGrr) X(taSt) X(taDt)        \
-        X(taSnat) X(taGrorg) X(taIssl) X(taInf) X(taTotv) X(taVT) X(taSMO) X(taRo) X(taRm) X(taBcg)          \
-            X(taMantu) X(taVinf) X(taSpriv) X(taAdm) X(taOrg) X(taGr) X(taVacpr) X(taVacmed) X(taDrug)       \
-                X(taOtv) X(taCoder) X(taSpr) X(quCOD) X(taS_vozr) X(taSinf) X(quKod1) X(taUch)               \
-                    X(quUchstreet) X(quDom) X(taMestorab) X(taSovm) X(taSser) X(taSetup) X(quPeople) X(quVk) \
-                        X(quVybPeople) X(quReestr) X(spInsfromfoms) X(quVybPeople2) X(spCLD) X(taCld)        \
-                            X(taPr) X(taNepr) X(taSerol)
-
-// One dataset as the module declares it: the data a theme file lists.
-struct DatasetDecl {
-    QString name;
-    Kind kind = Kind::Lookup;
-    QStringList sql;
-    struct Param {
-        QString name;
-        QMetaType::Type type;
-        QVariant initial;
-    };
-    QList<Param> params;
-    QString baseTable;
-    QStringList keyFields;
-    bool keyIsIdentity = false;
-    QStringList writable;
-    QStringList insertSql, updateSql, deleteSql;
-    QString procedure;
-    bool readOnly = false;
-
-    // Declarations read as data: make(name, kind, lines).param(...).base(...).writes(...)
-    static DatasetDecl make(const QString& name, Kind kind, const QStringList& sql = {}) {
-        DatasetDecl s;
-        s.name = name;
-        s.kind = kind;
-        s.sql = sql;
-        return s;
-    }
-    DatasetDecl& param(const QString& n, QMetaType::Type t, const QVariant& initial = {}) {
-        params.append({n, t, initial});
-        return *this;
-    }
-    DatasetDecl& base(const QString& table, const QStringList& keys, bool identity = false) {
-        baseTable = table;
-        keyFields = keys;
-        keyIsIdentity = identity;
-        return *this;
-    }
-    DatasetDecl& writes(const QStringList& ins, const QStringList& upd, const QStringList& del) {
-        insertSql = ins;
-        updateSql = upd;
-        deleteSql = del;
-        return *this;
-    }
-    DatasetDecl& columns(const QStringList& written) {
-        writable = written;
-        return *this;
-    }
-    DatasetDecl& call(const QString& procedureName) {
-        procedure = procedureName;
-        return *this;
-    }
-    DatasetDecl& readonly() {
-        readOnly = true;
-        return *this;
-    }
-};
+    X(taObl)                                                                                                 \
+    X(quRn) X(quNasp) X(quStreet) X(taOrgtype) X(taStatus) X(taGrz) X(taGrr) X(taSt) X(taDt) X(taSnat)       \
+        X(taGrorg) X(taIssl) X(taInf) X(taTotv) X(taVT) X(taSMO) X(taRo) X(taRm) X(taBcg) X(taMantu)         \
+            X(taVinf) X(taSpriv) X(taAdm) X(taOrg) X(taGr) X(taVacpr) X(taVacmed) X(taDrug) X(taOtv)         \
+                X(taCoder) X(taSpr) X(quCOD) X(taS_vozr) X(taSinf) X(quKod1) X(taUch) X(quUchstreet)         \
+                    X(quDom) X(taMestorab) X(taSovm) X(taSser) X(taSetup) X(quPeople) X(quVk) X(quVybPeople) \
+                        X(quReestr) X(spInsfromfoms) X(quVybPeople2) X(spCLD) X(taCld) X(taPr) X(taNepr)     \
+                            X(taSerol)
 
 class TdmS : public QObject {
     Q_OBJECT

@@ -20,13 +20,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace registry {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // A lookup the editor chooses from is open before its list is filled.
 data::Dataset& opened(data::Dataset& d) {
     if (!d.isActive())
@@ -49,18 +47,18 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
         line = new QHBoxLayout;
         grid->addLayout(line, gridRow++, 0);
     };
-    auto label = [&](const char* caption, QWidget* w) {
+    auto label = [&](const QString& caption, QWidget* w) {
         auto* box = new QVBoxLayout;
-        auto* l = new QLabel(s(caption), panel);
+        auto* l = new QLabel(caption, panel);
         l->setBuddy(w);
         box->addWidget(l);
         box->addWidget(w);
         line->addLayout(box);
-        w->setAccessibleName(s(caption));
+        w->setAccessibleName(caption);
     };
     using K = forms::FieldSpec::Kind;
-    auto edit = [&](const char* name, const char* field, bool upper, int maxLength = 0) {
-        return make({.field = s(field),
+    auto edit = [&](const QString& name, const QString& field, bool upper, int maxLength = 0) {
+        return make({.field = field,
                      .kind = K::Text,
                      .caption = {},
                      .width = 4,
@@ -68,41 +66,38 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
                      .readOnly = false,
                      .upperCase = upper,
                      .maxLength = maxLength,
-                     .name = s(name)});
+                     .name = name});
     };
-    auto number = [&](const char* name, const char* field) {
-        return make({.field = s(field), .kind = K::Number, .width = 4, .name = s(name)});
+    auto number = [&](const QString& name, const QString& field) {
+        return make({.field = field, .kind = K::Number, .width = 4, .name = name});
     };
-    auto date = [&](const char* name, const char* field) {
-        return make({.field = s(field), .kind = K::Date, .width = 4, .name = s(name)});
+    auto date = [&](const QString& name, const QString& field) {
+        return make({.field = field, .kind = K::Date, .width = 4, .name = name});
     };
-    auto lookup = [&](const char* name, data::Dataset& source, const char* key, const char* shown,
-                      const char* field, bool clearable) {
-        auto* b = new LookupBox(opened(source), s(key), s(shown), clearable, panel);
-        b->setObjectName(s(name));
-        if (field)
-            b->bind(p, s(field));
+    auto lookup = [&](const QString& name, data::Dataset& source, const QString& key, const QString& shown,
+                      const QString& field, bool clearable) {
+        auto* b = new LookupBox(opened(source), key, shown, clearable, panel);
+        b->setObjectName(name);
+        if (!field.isEmpty())
+            b->bind(p, field);
         return b;
     };
 
     // A drop-down of a code list bound to the person's field, with the list's columns.
-    auto combo = [&](const char* name, data::Dataset& source, const char* key,
-                     const forms::GridColumns& columns, const char* field) {
-        return make({.field = s(field),
-                     .kind = K::Lookup,
-                     .width = 4,
-                     .lookup = {&source, s(key), columns},
-                     .name = s(name)});
+    auto combo = [&](const QString& name, data::Dataset& source, const QString& key,
+                     const forms::GridColumns& columns, const QString& field) {
+        return make(
+            {.field = field, .kind = K::Lookup, .width = 4, .lookup = {&source, key, columns}, .name = name});
     };
-    auto col = [](const char* field, const char* title, int width = 60) {
-        return forms::GridColumn{s(field), s(title), width, forms::GridColumn::Show::Auto, false, true};
+    auto col = [](const QString& field, const QString& title, int width = 60) {
+        return forms::GridColumn{field, title, width, forms::GridColumn::Show::Auto, false, true};
     };
 
     // Row 1: name and card number.
     newLine();
-    label("Ф.И.О. пациента:", edit("FIOEDIT", "FIO", true, 80));
+    label(u"Ф.И.О. пациента:"_s, edit(u"FIOEDIT"_s, u"FIO"_s, true, 80));
     line->setStretch(0, 3);
-    label("№ карты", number("NKARTEDIT", "NKART"));
+    label(u"№ карты"_s, number(u"NKARTEDIT"_s, u"NKART"_s));
 
     // Row 2: sex, birth date, service kind, polyclinic.
     newLine();
@@ -110,29 +105,29 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
         new LookupBox({{QStringLiteral("1 - Мужской"), 1}, {QStringLiteral("0 - Женский"), 0}}, panel);
     sex->setObjectName(QStringLiteral("SEXEDIT"));
     sex->bind(p, QStringLiteral("SEX"));
-    label("Пол", sex);
-    label("Дата рождения", date("DATAREDIT", "DATAR"));
-    label("Вид обслуживания",
-          combo("VOBSEDIT", dm.taSt(), "ST_CODE",
-                {col("ST_NAME", "Вид обслуживания", 160), col("ST_CODE", "Код")}, "V_OBS"));
-    label("Больница", combo("LPUEDIT", dm.taOrg(), "ORG_ID",
-                            {col("ORG_NAME", "Краткое наименование", 200), col("RN_NAME", "Район", 120),
-                             col("ORG_ID", "Код")},
-                            "ORG_ID"));
+    label(u"Пол"_s, sex);
+    label(u"Дата рождения"_s, date(u"DATAREDIT"_s, u"DATAR"_s));
+    label(u"Вид обслуживания"_s,
+          combo(u"VOBSEDIT"_s, dm.taSt(), u"ST_CODE"_s,
+                {col(u"ST_NAME"_s, u"Вид обслуживания"_s, 160), col(u"ST_CODE"_s, u"Код"_s)}, u"V_OBS"_s));
+    label(u"Больница"_s, combo(u"LPUEDIT"_s, dm.taOrg(), u"ORG_ID"_s,
+                               {col(u"ORG_NAME"_s, u"Краткое наименование"_s, 200),
+                                col(u"RN_NAME"_s, u"Район"_s, 120), col(u"ORG_ID"_s, u"Код"_s)},
+                               u"ORG_ID"_s));
 
     // Row 3: the address cascade down to the town.
     newLine();
-    m_region = lookup("OBLEDIT", dm.taObl(), "CITY_CODE", "CITY_NAME", nullptr, true);
-    m_district = lookup("RNEDIT", dm.quRn(), "CITY_CODE", "CITY_NAME", nullptr, true);
-    m_town = lookup("NASPEDIT", dm.quNasp(), "CITY_CODE", "CITY_NAME", "CITY_CODE", false);
-    label("Область", m_region);
-    label("Район", m_district);
-    label("Нас.пункт", m_town);
+    m_region = lookup(u"OBLEDIT"_s, dm.taObl(), u"CITY_CODE"_s, u"CITY_NAME"_s, {}, true);
+    m_district = lookup(u"RNEDIT"_s, dm.quRn(), u"CITY_CODE"_s, u"CITY_NAME"_s, {}, true);
+    m_town = lookup(u"NASPEDIT"_s, dm.quNasp(), u"CITY_CODE"_s, u"CITY_NAME"_s, u"CITY_CODE"_s, false);
+    label(u"Область"_s, m_region);
+    label(u"Район"_s, m_district);
+    label(u"Нас.пункт"_s, m_town);
     auto* socr = new forms::DbText(panel);
     socr->setObjectName(QStringLiteral("NASP_SOCREDIT"));
     socr->bind(p, QStringLiteral("CITY_SOCR"));
     socr->setFocusPolicy(Qt::NoFocus);
-    label("", socr);
+    label(u""_s, socr);
     connect(m_region, &LookupBox::chosen, this, [this] {
         if (m_region->isChosen())
             m_cascade.regionChosen(m_region->key().toString());
@@ -145,20 +140,22 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
 
     // Row 4: street, house, flat, telephone, site.
     newLine();
-    m_street = lookup("STREETEDIT", dm.quStreet(), "STREET_ID", "STREET_NAME", "STREET_ID", false);
-    label("Улица", m_street);
-    label("Дом", number("HOUSEEDIT", "HOUSE"));
-    label("Корп.", edit("HOUSEINDEDIT", "IND_HOUSE", true, 1));
-    label("Кв.", number("ROOMEDIT", "ROOM"));
-    label("Кв/", edit("IND_ROOMEDIT", "IND_ROOM", true, 1));
-    label("Телефон", edit("PHONEEDIT", "PHONE", false, 10));
-    label("Участок/Регион", combo("UCHEDIT", dm.taUch(), "UCH_ID",
-                                  {col("UCH_NAME", "Участок", 140), col("UCH_ID", "Код участка")}, "UCH_ID"));
+    m_street =
+        lookup(u"STREETEDIT"_s, dm.quStreet(), u"STREET_ID"_s, u"STREET_NAME"_s, u"STREET_ID"_s, false);
+    label(u"Улица"_s, m_street);
+    label(u"Дом"_s, number(u"HOUSEEDIT"_s, u"HOUSE"_s));
+    label(u"Корп."_s, edit(u"HOUSEINDEDIT"_s, u"IND_HOUSE"_s, true, 1));
+    label(u"Кв."_s, number(u"ROOMEDIT"_s, u"ROOM"_s));
+    label(u"Кв/"_s, edit(u"IND_ROOMEDIT"_s, u"IND_ROOM"_s, true, 1));
+    label(u"Телефон"_s, edit(u"PHONEEDIT"_s, u"PHONE"_s, false, 10));
+    label(u"Участок/Регион"_s,
+          combo(u"UCHEDIT"_s, dm.taUch(), u"UCH_ID"_s,
+                {col(u"UCH_NAME"_s, u"Участок"_s, 140), col(u"UCH_ID"_s, u"Код участка"_s)}, u"UCH_ID"_s));
 
     // Row 5: work place with its reference, department, group inside the institution.
     newLine();
-    m_workPlace = lookup("RABEDIT", dm.taMestorab(), "SPRRAB_ID", "SPRRAB_NAME", "RAB_ID", true);
-    label("Код места работы/учебы/дошк. учр-я", m_workPlace);
+    m_workPlace = lookup(u"RABEDIT"_s, dm.taMestorab(), u"SPRRAB_ID"_s, u"SPRRAB_NAME"_s, u"RAB_ID"_s, true);
+    label(u"Код места работы/учебы/дошк. учр-я"_s, m_workPlace);
     auto* reference = new QPushButton(QStringLiteral("&1 - Справочник "), panel);
     reference->setObjectName(QStringLiteral("RabSprBtn"));
     connect(reference, &QPushButton::clicked, this, &TfmPedit::openWorkPlaces);
@@ -167,18 +164,21 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     department->setObjectName(QStringLiteral("OTDEDIT"));
     department->bind(dm.taMestorab(), QStringLiteral("SPRRAB_NAME"));
     department->setFocusPolicy(Qt::NoFocus);
-    label("Отделение", department);
-    label("Группа внутри учреждения",
-          combo("PGREDIT", dm.taGrorg(), "SPRGRORG_ID",
-                {col("SPRGRORG_NAME", "Группа внутри учреждения", 180), col("SPRGRORG_ID", "Код")}, "PGR"));
+    label(u"Отделение"_s, department);
+    label(u"Группа внутри учреждения"_s, combo(u"PGREDIT"_s, dm.taGrorg(), u"SPRGRORG_ID"_s,
+                                               {col(u"SPRGRORG_NAME"_s, u"Группа внутри учреждения"_s, 180),
+                                                col(u"SPRGRORG_ID"_s, u"Код"_s)},
+                                               u"PGR"_s));
 
     // Row 6: social group, health group, risk groups.
     newLine();
-    label("Социальная группа",
-          combo("STATUSEDIT", dm.taStatus(), "STATUS_CODE",
-                {col("STATUS_NAME", "Социальный статус", 180), col("STATUS_CODE", "Код")}, "STATUS"));
-    label("Группа здоровья", combo("GRZEDIT", dm.taGrz(), "GRZ_CODE",
-                                   {col("GRZ_NAME", "Группа здоровья", 160), col("GRZ_CODE", "Код")}, "GRZ"));
+    label(u"Социальная группа"_s,
+          combo(u"STATUSEDIT"_s, dm.taStatus(), u"STATUS_CODE"_s,
+                {col(u"STATUS_NAME"_s, u"Социальный статус"_s, 180), col(u"STATUS_CODE"_s, u"Код"_s)},
+                u"STATUS"_s));
+    label(u"Группа здоровья"_s,
+          combo(u"GRZEDIT"_s, dm.taGrz(), u"GRZ_CODE"_s,
+                {col(u"GRZ_NAME"_s, u"Группа здоровья"_s, 160), col(u"GRZ_CODE"_s, u"Код"_s)}, u"GRZ"_s));
     m_risk = new forms::DbCheckBox(QStringLiteral("Группы риска"), panel);
     m_risk->setObjectName(QStringLiteral("GRISKEDIT"));
     m_risk->bind(p, QStringLiteral("GRISK"));
@@ -190,16 +190,17 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
 
     // Row 7: registration.
     newLine();
-    label("Взятие на учет", date("DPUEDIT", "DPU"));
+    label(u"Взятие на учет"_s, date(u"DPUEDIT"_s, u"DPU"_s));
     line->addWidget(make({.field = QStringLiteral("PEREP"),
                           .kind = K::Check,
                           .caption = QStringLiteral("Включать в перепись"),
                           .name = QStringLiteral("PEREDIT")}),
                     0, Qt::AlignBottom);
-    label("Снят с учета", date("DSUEDIT", "DSU"));
-    label("Причина снятия с учета",
-          combo("PRICHEDIT", dm.taSnat(), "SNAT_CODE",
-                {col("SNAT_NAME", "Причина снятия с учета", 180), col("SNAT_CODE", "Код")}, "PRICHINA"));
+    label(u"Снят с учета"_s, date(u"DSUEDIT"_s, u"DSU"_s));
+    label(u"Причина снятия с учета"_s,
+          combo(u"PRICHEDIT"_s, dm.taSnat(), u"SNAT_CODE"_s,
+                {col(u"SNAT_NAME"_s, u"Причина снятия с учета"_s, 180), col(u"SNAT_CODE"_s, u"Код"_s)},
+                u"PRICHINA"_s));
 
     // The documents.
     auto* docs = new QGroupBox(QStringLiteral("Документы"), panel);
@@ -210,16 +211,17 @@ TfmPedit::TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     panel = docs;
     line = new QHBoxLayout;
     docGrid->addLayout(line, 1, 0);
-    label("Серия", edit("SERPOLEDIT", "SER", true, 10));
-    label("Номер", number("NUMBEREDIT", "NUMBER"));
-    label("Страховая компания",
-          combo("SMOEDIT", dm.taSMO(), "SMO_ID",
-                {col("SMO_NAME", "Страховая организация", 180), col("SMO_ID", "Код СМО")}, "COD_SMO"));
-    label("Паспорт: серия", number("NSDOCEDIT", "NSDOC"));
-    label("", edit("SDOCEDIT", "SDOC", true, 2));
-    label("Номер", number("NDOCEDIT", "NDOC"));
-    label("Прививочный сертификат: серия", edit("SERTSEREDIT", "SERTSER", true, 10));
-    label("Номер", number("SERTNUMEDIT", "SERTNUM"));
+    label(u"Серия"_s, edit(u"SERPOLEDIT"_s, u"SER"_s, true, 10));
+    label(u"Номер"_s, number(u"NUMBEREDIT"_s, u"NUMBER"_s));
+    label(u"Страховая компания"_s,
+          combo(u"SMOEDIT"_s, dm.taSMO(), u"SMO_ID"_s,
+                {col(u"SMO_NAME"_s, u"Страховая организация"_s, 180), col(u"SMO_ID"_s, u"Код СМО"_s)},
+                u"COD_SMO"_s));
+    label(u"Паспорт: серия"_s, number(u"NSDOCEDIT"_s, u"NSDOC"_s));
+    label(u""_s, edit(u"SDOCEDIT"_s, u"SDOC"_s, true, 2));
+    label(u"Номер"_s, number(u"NDOCEDIT"_s, u"NDOC"_s));
+    label(u"Прививочный сертификат: серия"_s, edit(u"SERTSEREDIT"_s, u"SERTSER"_s, true, 10));
+    label(u"Номер"_s, number(u"SERTNUMEDIT"_s, u"SERTNUM"_s));
 
     // The department display stands on the person's work place.
     const QVariant rab = p.value(QStringLiteral("RAB_ID"));

@@ -2,11 +2,11 @@
 // the owner values it leaves for the run, and the reporting period dialog.
 #include "app/CityChooser.h"
 #include "app/DatePicker.h"
-#include "app/OrgPick.h"
 #include "app/Period.h"
 #include "app/Setupf.h"
 #include "app/mainform.h"
 #include "data/TdmS.h"
+#include "forms/ChooserDialog.h"
 #include "forms/DbEdit.h"
 
 #include "ProgramRun.h"
@@ -133,14 +133,14 @@ private slots:
             QCOMPARE(s.settlementChooser()->currentIndex(), -1);
             choose(s.settlementChooser(), chelyabinsk);
         });
-        w.command(QStringLiteral("SetupBtn"))->trigger();
+        w.command(app::mainCommands::Owner)->trigger();
         QCOMPARE(run.session.run().OwnerCityCode, turgoyak);
         QCOMPARE(stored(db.conn(), QStringLiteral("SELECT CODECITY FROM SETUP")), turgoyak);
         QVERIFY(!run.session.module()->taSetup().isEditing());
 
         // Shown again, it starts from the stored record, not from the abandoned choice.
         run.ui.rejectDialog([&](QDialog& d) { QCOMPARE(setupOf(d).settlementChooser()->code(), turgoyak); });
-        w.command(QStringLiteral("SetupBtn"))->trigger();
+        w.command(app::mainCommands::Owner)->trigger();
         QVERIFY(run.ui.problems().isEmpty());
     }
 
@@ -159,9 +159,10 @@ private slots:
 
         run.ui.rejectDialog([&](QDialog& d) {
             run.ui.acceptDialog([&](QDialog& pick) {
-                auto& p = static_cast<app::OrgPick&>(pick);
-                QCOMPARE(p.chosen().toInt(), 0); // it opens on the owner's organization
-                auto* list = p.list();
+                auto& p = static_cast<forms::ChooserDialog&>(pick);
+                QCOMPARE(p.chosen(QStringLiteral("ORG_ID")).toInt(),
+                         0); // it opens on the owner's organization
+                auto* list = p.view();
                 for (int r = 0; r < list->model()->rowCount(); ++r)
                     if (list->model()->index(r, 0).data().toString() == otherId)
                         list->setCurrentIndex(list->model()->index(r, 0));
@@ -170,7 +171,7 @@ private slots:
             QCOMPARE(d.findChild<forms::DbEdit*>(QStringLiteral("ORG_NAMEEDIT"))->text(), otherName);
             QVERIFY(run.session.module()->taSetup().isEditing());
         });
-        w.command(QStringLiteral("SetupBtn"))->trigger();
+        w.command(app::mainCommands::Owner)->trigger();
         QVERIFY2(run.ui.problems().isEmpty(), qPrintable(run.ui.problems().join('\n')));
         QCOMPARE(stored(db.conn(), QStringLiteral("SELECT ORG_ID FROM SETUP")), otherId);
     }
@@ -198,7 +199,7 @@ private slots:
             stillOpen = d.result() != QDialog::Accepted;
             QCOMPARE(s.settlementChooser()->code(), turgoyak);
         });
-        w.command(QStringLiteral("SetupBtn"))->trigger();
+        w.command(app::mainCommands::Owner)->trigger();
         QVERIFY(stillOpen);
         QCOMPARE(run.ui.texts(Kind::Error).size(), 1);
         QVERIFY(run.ui.texts(Kind::Error).first().contains(QStringLiteral("запись владельца защищена")));
@@ -236,7 +237,7 @@ private slots:
         });
         run.ui.acceptDialog(record);
         for (int i = 0; i < 3; ++i)
-            w.command(QStringLiteral("PeriodBtn"))->trigger();
+            w.command(app::mainCommands::Period)->trigger();
         QVERIFY(run.ui.problems().isEmpty());
         const std::pair<QDate, QDate> confirmed{QDate(2006, 12, 31), QDate(2006, 1, 1)};
         QCOMPARE(seen.at(0), std::make_pair(QDate(2006, 9, 1), QDate(2006, 9, 15)));
