@@ -1,8 +1,11 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when a room includes a room it must not; the database tool may use the rooms below the
-# windows (the report engine runs reports for scheduled jobs), never a window room. Dependencies run one way only:
-#   windows (app, registry, vaccination, reference, reports) -> forms -> report -> data -> db -> formats
-# and nothing below forms includes Qt Widgets.
+# Fails when a room includes a room it must not. Dependencies run one way only:
+#   app -> window rooms -> forms -> report -> data -> db -> formats
+# and nothing below forms includes Qt Widgets. The window rooms reach one another only down one
+# chain, vaccination -> registry -> reference (reports reaches none of them): a window that opens a
+# window of a room it may not include is handed a function to call by app, which builds every
+# window and may include every room. The database tool may use the rooms below the windows (the
+# report engine runs reports for scheduled jobs), never a window room.
 set(ALLOWED_formats formats)
 set(ALLOWED_db db formats)
 set(ALLOWED_data data db formats)

@@ -148,25 +148,19 @@ void TfmMyConnect::showEvent(QShowEvent* event) {
         m_user->setFocus();
 }
 
-bool TfmMyConnect::offerNewDatabase(const data::LoginEntries& e) {
+bool TfmMyConnect::namesNewDatabase(const data::LoginEntries& e) const {
     const db::Target target = db::Target::parse(e.server, LoginMemory::defaultDatabaseFile());
-    if (target.isServer() || QFileInfo::exists(target.file))
-        return true;
+    return !target.isServer() && !QFileInfo::exists(target.file);
+}
+
+bool TfmMyConnect::agreeToNewDatabase(const data::LoginEntries& e) {
+    const db::Target target = db::Target::parse(e.server, LoginMemory::defaultDatabaseFile());
     if (!m_ui.ask(u("Базы данных в файле «%1» нет.\nСоздать новую базу данных?").arg(target.file)))
         return false;
     // The new database's first login is whoever creates it: there is no built-in account.
     if (e.user.isEmpty() || e.password.isEmpty()) {
         m_ui.error(u("Для новой базы данных введите имя пользователя и пароль её первого пользователя."));
         (e.user.isEmpty() ? m_user : m_password)->setFocus();
-        return false;
-    }
-    try {
-        m_maker(e);
-    } catch (const db::DbError& err) {
-        m_ui.error(err);
-        return false;
-    } catch (const std::exception& err) {
-        m_ui.error(QString::fromUtf8(err.what()));
         return false;
     }
     return true;
@@ -176,18 +170,12 @@ void TfmMyConnect::tryConnect() {
     // Which box had the focus when the attempt was asked for decides where it goes after a refusal.
     QWidget* focused = focusWidget();
     const data::LoginEntries e = entry();
-    if (!offerNewDatabase(e))
+    const bool makeNew = namesNewDatabase(e);
+    if (makeNew && !agreeToNewDatabase(e))
         return;
     data::AttemptResult r;
-    try {
-        r = m_attempt(e);
-    } catch (const db::DbError& err) {
-        m_ui.error(err);
+    if (!m_ui.guarded([&] { r = makeNew ? m_maker(e) : m_attempt(e); }))
         return;
-    } catch (const std::exception& err) {
-        m_ui.error(QString::fromUtf8(err.what()));
-        return;
-    }
     // A refusal, or an after-connect step that failed on an open session: the number, the focus,
     // then the message, and the dialog stays for the next attempt unless they are used up.
     if (r.databaseError) {

@@ -25,9 +25,9 @@ class LoginMemory;
 // One press of "Соединить", made by the session: its outcome says what to show and where the
 // focus goes.
 using LoginAttempt = std::function<data::AttemptResult(const data::LoginEntries&)>;
-// Makes a new database at the embedded file with the entries' user and password as its first
-// login; throws db::DbError.
-using DatabaseMaker = std::function<void(const data::LoginEntries&)>;
+// The same press on an embedded file that does not exist, once the user agreed to make it: the
+// session makes the database and logs into it.
+using DatabaseMaker = LoginAttempt;
 
 class TfmMyConnect : public QDialog {
     Q_OBJECT
@@ -52,7 +52,10 @@ protected:
 
 private:
     void build();
-    bool offerNewDatabase(const data::LoginEntries& e);
+    // Whether the entries name an embedded file that does not exist yet.
+    bool namesNewDatabase(const data::LoginEntries& e) const;
+    // Asks whether to make it and checks that the first login was typed.
+    bool agreeToNewDatabase(const data::LoginEntries& e);
     void moveFocus(data::LoginFocus focus, QWidget* focused);
 
     forms::Ui& m_ui;

@@ -4,7 +4,6 @@
 #include "app/Journalf.h"
 #include "app/LoginMemory.h"
 #include "app/MyConnectForm.h"
-#include "app/NewDatabase.h"
 #include "app/Period.h"
 #include "app/Podklf.h"
 #include "app/ReferenceCommands.h"
@@ -59,16 +58,10 @@ TfmMain& Program::start(const QDate& today) {
 void Program::login() {
     TfmMyConnect dialog(
         m_ui, m_memory, [this](const data::LoginEntries& e) { return m_session.attempt(e); },
-        [this](const data::LoginEntries& e) { makeNewDatabase(e, m_defaultFile); }, m_server);
+        [this](const data::LoginEntries& e) { return m_session.attemptNew(e); }, m_server);
     m_session.resetAttempts();
     // A failure here does not stop the program: it goes on to the main window without a session.
-    try {
-        m_ui.exec(dialog);
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    } catch (const std::exception& e) {
-        m_ui.error(QString::fromUtf8(e.what()));
-    }
+    m_ui.guarded([&] { m_ui.exec(dialog); });
 }
 
 void Program::showOwnerSettings() {

@@ -2,28 +2,23 @@
 
 #include "app/CityChooser.h"
 #include "data/TdmS.h"
-#include "db/DbError.h"
+#include "forms/ChooserDialog.h"
 #include "forms/DbEdit.h"
 #include "forms/DbText.h"
-#include "forms/FocusMarker.h"
 #include "forms/Ui.h"
 #include "reference/Orgf.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace app {
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString codeCity = QStringLiteral("CODECITY");
 const QString orgIdField = QStringLiteral("ORG_ID");
@@ -48,96 +43,70 @@ const struct {
 
 } // namespace
 
-TfmSetup::TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : QDialog(parent), m_dm(dm), m_ui(ui) {
+TfmSetup::TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
+    : forms::TfmRec(dm.taSetup(), ui, parent), m_dm(dm), m_ui(ui) {
     setObjectName(QStringLiteral("TfmSetup"));
-    setWindowTitle(u("Настройки программы"));
+    setWindowTitle(u"Настройки программы"_s);
     data::Dataset& setup = m_dm.taSetup();
 
-    auto* form = new QFormLayout;
-
     // The organization's code is never typed: it comes from the organizations list.
-    m_orgId = new forms::DbText(this);
+    m_orgId = new forms::DbText(clientPanel());
     m_orgId->bind(setup, orgIdField);
     m_orgId->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_orgId->setMinimumWidth(80);
     m_orgId->setFocusPolicy(Qt::StrongFocus);
-    forms::nameControl(m_orgId, QStringLiteral("ORG_IDEDIT"), u("Код ЛПУ"));
-    m_controls << m_orgId;
-    m_orgButton = new QToolButton(this);
+    forms::nameControl(m_orgId, QStringLiteral("ORG_IDEDIT"), u"Код ЛПУ"_s);
+    addControl(m_orgId, m_orgId);
+    m_orgButton = new QToolButton(clientPanel());
     m_orgButton->setObjectName(QStringLiteral("OrgBtn"));
     m_orgButton->setText(QStringLiteral("..."));
-    m_orgButton->setToolTip(u("Выбор в справочнике"));
-    m_orgButton->setAccessibleName(u("Выбор в справочнике"));
+    m_orgButton->setToolTip(u"Выбор в справочнике"_s);
+    m_orgButton->setAccessibleName(u"Выбор в справочнике"_s);
     connect(m_orgButton, &QToolButton::clicked, this, &TfmSetup::pickOrganization);
     auto* orgRow = new QHBoxLayout;
     orgRow->addWidget(m_orgId);
     orgRow->addWidget(m_orgButton);
     orgRow->addStretch();
-    auto* orgLabel = new QLabel(u("Код ЛПУ"), this);
+    auto* orgLabel = new QLabel(u"Код ЛПУ"_s, clientPanel());
     orgLabel->setBuddy(m_orgButton);
-    form->addRow(orgLabel, orgRow);
+    form()->addRow(orgLabel, orgRow);
 
-    for (const auto& f : ownerFields) {
-        auto* edit = new forms::DbEdit(this);
-        edit->bind(setup, QLatin1String(f.field));
-        edit->setMinimumWidth(360);
-        forms::nameControl(edit, QLatin1String(f.field) + QLatin1String("EDIT"), u(f.label));
-        m_controls << edit;
-        form->addRow(u(f.label), edit);
-    }
+    forms::FieldSpecs owner;
+    for (const auto& f : ownerFields)
+        owner.append({.field = QLatin1String(f.field),
+                      .kind = forms::FieldSpec::Kind::Text,
+                      .caption = QString::fromUtf8(f.label),
+                      .width = 40});
+    addFields(owner);
 
-    const forms::GridColumns districtColumns = {{QStringLiteral("CITY_NAME"), u("Район"), 40},
-                                                {QStringLiteral("CITY_SOCR"), QString(" "), 10},
-                                                {QStringLiteral("CITY_CODE"), u("Код района"), 11}};
-    m_district = new CityChooser(u("Выберите район"), districtColumns, QStringLiteral("CITY_CODE"), this);
+    const forms::GridColumns districtColumns = {{QStringLiteral("CITY_NAME"), u"Район"_s, 40},
+                                                {QStringLiteral("CITY_SOCR"), QStringLiteral(" "), 10},
+                                                {QStringLiteral("CITY_CODE"), u"Код района"_s, 11}};
+    m_district =
+        new CityChooser(u"Выберите район"_s, districtColumns, QStringLiteral("CITY_CODE"), clientPanel());
     m_district->setDataset(m_dm.quRn());
-    forms::nameControl(m_district, QStringLiteral("RNEDIT"), u("Район"));
-    form->addRow(u("Район"), m_district);
+    forms::nameControl(m_district, QStringLiteral("RNEDIT"), u"Район"_s);
+    addRow(u"Район"_s, m_district);
 
-    const forms::GridColumns settlementColumns = {{QStringLiteral("CITY_NAME"), u("Населенный пункт"), 40},
-                                                  {QStringLiteral("CITY_SOCR"), QString(" "), 10},
-                                                  {QStringLiteral("CITY_CODE"), u("Код"), 11}};
-    m_settlement =
-        new CityChooser(u("Выберите населенный пункт"), settlementColumns, QStringLiteral("CITY_CODE"), this);
+    const forms::GridColumns settlementColumns = {{QStringLiteral("CITY_NAME"), u"Населенный пункт"_s, 40},
+                                                  {QStringLiteral("CITY_SOCR"), QStringLiteral(" "), 10},
+                                                  {QStringLiteral("CITY_CODE"), u"Код"_s, 11}};
+    m_settlement = new CityChooser(u"Выберите населенный пункт"_s, settlementColumns,
+                                   QStringLiteral("CITY_CODE"), clientPanel());
     m_settlement->setDataset(m_dm.quNasp());
-    forms::nameControl(m_settlement, QStringLiteral("CODECITYEDIT"), u("Нас.пункт"));
-    form->addRow(u("Нас.пункт"), m_settlement);
+    forms::nameControl(m_settlement, QStringLiteral("CODECITYEDIT"), u"Нас.пункт"_s);
+    addRow(u"Нас.пункт"_s, m_settlement);
 
     connect(m_district, &CityChooser::chosen, this, &TfmSetup::districtChosen);
     connect(m_settlement, &CityChooser::chosen, this,
             [this](const QString& code) { m_dm.taSetup().setValue(codeCity, code); });
-
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(u("Отмена"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* all = new QVBoxLayout(this);
-    all->addLayout(form);
-    all->addWidget(buttons);
-    all->setSizeConstraint(QLayout::SetFixedSize);
-    forms::FocusMarker::install(this);
 }
 
 TfmSetup::~TfmSetup() = default;
 
 void TfmSetup::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Centred on the main window, which stands where it will be shown even before it is.
-    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        QRect r = frameGeometry();
-        r.moveCenter(owner->geometry().center());
-        move(r.topLeft());
-    }
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    }
+    forms::TfmRec::showEvent(event);
+    m_ui.guarded([this] { prepare(); });
     m_orgId->setFocus();
 }
 
@@ -205,38 +174,23 @@ void TfmSetup::chooseOrganization(const QVariant& orgId) {
     startEdit();
 }
 
-void TfmSetup::done(int result) {
+bool TfmSetup::checkRecord() {
     data::Dataset& setup = m_dm.taSetup();
-    if (result == QDialog::Accepted && setup.isEditing()) {
-        // What is still being typed belongs to the record too.
-        for (forms::DataControl* c : m_controls) {
-            const QString wrong = c->commit();
-            if (!wrong.isEmpty()) {
-                m_ui.error(wrong);
-                return;
-            }
-        }
-        // The owner's columns live in its organization's own row: without one they could not be kept.
-        if (setup.value(orgIdField).isNull()) {
-            m_ui.error(u("Выберите ЛПУ в справочнике (кнопка рядом с полем «Код ЛПУ»)."));
-            m_orgButton->setFocus();
-            return;
-        }
-        const QString city = setup.value(codeCity).toString();
-        const int orgId = setup.value(orgIdField).toInt();
-        try {
-            setup.post();
-        } catch (const db::DbError& e) {
-            m_ui.error(e);
-            return;
-        }
-        data::RunValues& run = m_dm.run();
-        run.OwnerCityCode = city;
-        run.OwnerOrgId = orgId;
-    } else if (setup.isEditing()) {
-        setup.cancel();
+    // The owner's columns live in its organization's own row: without one they could not be kept.
+    if (setup.value(orgIdField).isNull()) {
+        m_ui.error(u"Выберите ЛПУ в справочнике (кнопка рядом с полем «Код ЛПУ»)."_s);
+        m_orgButton->setFocus();
+        return false;
     }
-    QDialog::done(result);
+    m_savedCity = setup.value(codeCity).toString();
+    m_savedOrg = setup.value(orgIdField).toInt();
+    return true;
+}
+
+void TfmSetup::recordSaved() {
+    data::RunValues& run = m_dm.run();
+    run.OwnerCityCode = m_savedCity;
+    run.OwnerOrgId = m_savedOrg;
 }
 
 } // namespace app

@@ -2,8 +2,8 @@
 // and its settlement, kept in the database's owner record and copied into the run values on OK.
 #pragma once
 
-#include <QDialog>
-#include <QList>
+#include "forms/TfmRec.h"
+
 #include <functional>
 
 class QToolButton;
@@ -12,7 +12,6 @@ namespace data {
 class TdmS;
 }
 namespace forms {
-class DataControl;
 class DbText;
 class Ui;
 } // namespace forms
@@ -21,7 +20,7 @@ namespace app {
 
 class CityChooser;
 
-class TfmSetup : public QDialog {
+class TfmSetup : public forms::TfmRec {
     Q_OBJECT
 public:
     TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
@@ -38,12 +37,12 @@ public:
     // that the organization's own columns show, and the dialog goes on editing it.
     void chooseOrganization(const QVariant& orgId);
 
-    // OK writes the owner record and only then sets the owner run values; a refused write keeps
-    // the dialog open with the typed values. Any other close cancels the edit.
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
+    // OK writes the owner record (the base commits, posts under the guard and keeps the dialog
+    // open with the typed values on failure) and only then sets the owner run values.
+    bool checkRecord() override;
+    void recordSaved() override;
 
 private:
     void prepare();
@@ -53,12 +52,13 @@ private:
 
     data::TdmS& m_dm;
     forms::Ui& m_ui;
-    QList<forms::DataControl*> m_controls;
     forms::DbText* m_orgId = nullptr;
     QToolButton* m_orgButton = nullptr;
     CityChooser* m_district = nullptr;
     CityChooser* m_settlement = nullptr;
     std::function<void(TfmSetup&)> m_orgChooser;
+    QString m_savedCity; // the owner's values as posted
+    int m_savedOrg = 0;
 };
 
 } // namespace app

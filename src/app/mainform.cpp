@@ -14,15 +14,9 @@
 #include <QStyle>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace app {
-
-namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
 
 const QList<CommandSpec>& TfmMain::commands() {
     static const QList<CommandSpec> list = {
@@ -92,14 +86,14 @@ const QList<ToolBarSpec>& TfmMain::toolBars() {
 }
 
 QStringList TfmMain::categories() {
-    return {u("Меню"),           u("Документы"), u("Справочники"),  u("Настройки"),
-            u("Панель статуса"), u("Отчеты"),    u("Регистратура"), u("Иммунизация")};
+    return {u"Меню"_s,           u"Документы"_s, u"Справочники"_s,  u"Настройки"_s,
+            u"Панель статуса"_s, u"Отчеты"_s,    u"Регистратура"_s, u"Иммунизация"_s};
 }
 
 TfmMain::TfmMain(forms::Ui& ui, data::RunValues& run, const QDate& today, QWidget* parent)
     : QMainWindow(parent), m_ui(ui) {
     setObjectName(QStringLiteral("TfmMain"));
-    setWindowTitle(u("Веламт - Торвелин"));
+    setWindowTitle(u"Веламт - Торвелин"_s);
     build();
     // The whole screen even where nothing maximises it (a display without a window manager): the
     // dialogs shown before it centre on it.
@@ -118,22 +112,24 @@ TfmMain::TfmMain(forms::Ui& ui, data::RunValues& run, const QDate& today, QWidge
 void TfmMain::build() {
     m_table = new forms::CommandTable(*this, m_ui);
     for (const CommandSpec& c : commands()) {
-        QAction* a = m_table->add(
-            {.id = QLatin1String(c.name), .caption = u(c.text), .icon = c.icon, .hint = u(c.hint)});
-        a->setProperty("category", u(c.category));
+        QAction* a = m_table->add({.id = QLatin1String(c.name),
+                                   .caption = QString::fromUtf8(c.text),
+                                   .icon = c.icon,
+                                   .hint = QString::fromUtf8(c.hint)});
+        a->setProperty("category", QString::fromUtf8(c.category));
     }
     m_table->setHandler(mainCommands::Exit, [this] { close(); });
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-    bar->setAccessibleName(u("Главное меню"));
+    bar->setAccessibleName(u"Главное меню"_s);
     for (const MenuSpec& m : menus()) {
-        QMenu* menu = bar->addMenu(u(m.text));
+        QMenu* menu = bar->addMenu(QString::fromUtf8(m.text));
         menu->setObjectName(QLatin1String(m.name));
         menu->setToolTipsVisible(true);
         menu->menuAction()->setObjectName(QLatin1String(m.name) + QLatin1String("Item"));
-        menu->menuAction()->setToolTip(u(m.hint));
-        menu->menuAction()->setStatusTip(u(m.hint));
+        menu->menuAction()->setToolTip(QString::fromUtf8(m.hint));
+        menu->menuAction()->setStatusTip(QString::fromUtf8(m.hint));
     }
     m_table->setMenuProvider([this](const QString& name) { return menuBar()->findChild<QMenu*>(name); });
     for (const MenuSpec& m : menus()) {
@@ -144,9 +140,9 @@ void TfmMain::build() {
     }
 
     for (const ToolBarSpec& t : toolBars()) {
-        QToolBar* tb = addToolBar(u(t.title));
+        QToolBar* tb = addToolBar(QString::fromUtf8(t.title));
         tb->setObjectName(QLatin1String(t.name));
-        tb->setAccessibleName(u(t.title));
+        tb->setAccessibleName(QString::fromUtf8(t.title));
         if (t.commands.size() == 0)
             tb->hide();
     }
@@ -160,17 +156,17 @@ void TfmMain::build() {
 
     QStatusBar* status = statusBar();
     status->setObjectName(QStringLiteral("StatusBar"));
-    status->setAccessibleName(u("Панель статуса"));
+    status->setAccessibleName(u"Панель статуса"_s);
     status->setSizeGripEnabled(false);
     auto* panel = new QLabel(status);
     panel->setObjectName(QStringLiteral("StatusPanel"));
-    panel->setAccessibleName(u("Строка состояния"));
+    panel->setAccessibleName(u"Строка состояния"_s);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setFixedWidth(300);
     status->addWidget(panel);
     m_dateCombo = new DateCombo(status);
-    m_dateCombo->setToolTip(u("Выбор текущей даты"));
-    m_dateCombo->setAccessibleName(u("Выбор текущей даты"));
+    m_dateCombo->setToolTip(u"Выбор текущей даты"_s);
+    m_dateCombo->setAccessibleName(u"Выбор текущей даты"_s);
     m_dateCombo->setMinimumWidth(100);
     auto* separator = new QFrame(status);
     separator->setFrameStyle(QFrame::VLine | QFrame::Sunken);

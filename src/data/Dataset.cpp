@@ -25,6 +25,22 @@ Dataset::Dataset(db::Connection& connection, const QString& name, Kind kind, QOb
     setObjectName(name);
 }
 
+Dataset::Dataset(db::Connection& connection, const DatasetDecl& decl, QObject* parent)
+    : Dataset(connection, decl.name, decl.kind, parent) {
+    setSql(decl.sql);
+    for (const DatasetDecl::Param& p : decl.params)
+        declareParam(p.name, p.type, p.initial);
+    if (!decl.baseTable.isEmpty())
+        setBaseTable(decl.baseTable, decl.keyFields, decl.keyIsIdentity);
+    setWritableFields(decl.writable);
+    setInsertSql(decl.insertSql);
+    setUpdateSql(decl.updateSql);
+    setDeleteSql(decl.deleteSql);
+    setReadOnly(decl.readOnly);
+    if (!decl.procedure.isEmpty())
+        setProcedure(decl.procedure);
+}
+
 Dataset::~Dataset() = default;
 
 // ---- declaration ---------------------------------------------------------------------------------

@@ -3,6 +3,11 @@
 #include "db/Logins.h"
 #include "db/Registry.h"
 #include "db/SessionInfo.h"
+#include "db/Target.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -120,6 +125,25 @@ Session::~Session() {
 }
 
 AttemptResult Session::attempt(const LoginEntries& entries) {
+    return logIn(entries, [&] { return connectWith(entries, m_defaultFile); });
+}
+
+AttemptResult Session::attemptNew(const LoginEntries& entries) {
+    std::unique_ptr<db::Connection> made;
+    try {
+        made = createDatabase(entries, m_defaultFile);
+    } catch (const std::exception& e) {
+        // Nothing was made and no login was refused: it does not use an attempt.
+        AttemptResult r;
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        r.text = dbError ? dbError->text() : QString::fromUtf8(e.what());
+        return r;
+    }
+    return logIn(entries, [&] { return std::move(made); });
+}
+
+AttemptResult Session::logIn(const LoginEntries& entries,
+                             const std::function<std::unique_ptr<db::Connection>()>& open) {
     AttemptResult r;
     // The session is open although its after-connect work failed: the same entries close the
     // dialog at once, without running it again.
@@ -132,7 +156,7 @@ AttemptResult Session::attempt(const LoginEntries& entries) {
         m_module.reset();
         m_conn.reset();
         m_afterConnectDone = false;
-        m_conn = connectWith(entries, m_defaultFile);
+        m_conn = open();
         m_connectedWith = entries;
         m_module = std::make_unique<TdmS>(*m_conn, m_run);
         runAfterConnect(*m_module, m_showOwnerSettings);
@@ -153,6 +177,28 @@ AttemptResult Session::attempt(const LoginEntries& entries) {
         r.text = QString::fromStdString(e.what());
     }
     return r;
+}
+
+std::unique_ptr<db::Connection> createDatabase(const LoginEntries& entries, const QString& defaultFile) {
+    const db::Target target = db::Target::parse(entries.server, defaultFile);
+    if (target.isServer())
+        throw db::DbError(
+            QStringLiteral("Новую базу данных можно создать только в файле на этом компьютере."));
+    if (QFileInfo::exists(target.file))
+        throw db::DbError(QStringLiteral("Файл «%1» уже существует.").arg(target.file));
+    if (!QDir().mkpath(QFileInfo(target.file).absolutePath()))
+        throw db::DbError(
+            QStringLiteral("Не удалось создать папку «%1».").arg(QFileInfo(target.file).absolutePath()));
+    try {
+        auto c = db::Connection::open(target, {entries.user, entries.password, false}, true);
+        db::createRegistry(*c);
+        db::logins::add(*c, entries.user, entries.password);
+        return c;
+    } catch (...) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(target.file + QLatin1String(suffix));
+        throw;
+    }
 }
 
 } // namespace data

@@ -43,6 +43,12 @@ using ShowOwnerSettings = std::function<void()>;
 // numbers the dialog's focus rules use (1005, 1017, 12154, 12203).
 std::unique_ptr<db::Connection> connectWith(const LoginEntries& entries, const QString& defaultFile = {});
 
+// Makes a new registry in the embedded file the entries name (the default file when the server
+// entry is empty) with the typed user name and password as its first login, and returns the open
+// connection to it. Nothing is left behind when it fails: the half-made file is removed. Throws
+// DbError.
+std::unique_ptr<db::Connection> createDatabase(const LoginEntries& entries, const QString& defaultFile = {});
+
 // How the engine reads dates typed day first: "русский" when it does.
 QString sessionLanguage(db::Connection& c);
 // Makes dates read day first for this login from its next session on.
@@ -71,6 +77,10 @@ public:
 
     // One press of "Соединить".
     AttemptResult attempt(const LoginEntries& entries);
+    // "Соединить" on an embedded file that does not exist, once the user agreed to make it: the
+    // registry is made and the session logs into it on the same connection. A database that
+    // could not be made is reported without using an attempt.
+    AttemptResult attemptNew(const LoginEntries& entries);
 
     // Logged in; the after-connect work may have stopped at a failing step.
     bool isConnected() const { return m_module != nullptr; }
@@ -79,6 +89,10 @@ public:
     TdmS* module() const { return m_module.get(); }
 
 private:
+    // Opens the session on the connection `open` makes and runs the after-connect work.
+    AttemptResult logIn(const LoginEntries& entries,
+                        const std::function<std::unique_ptr<db::Connection>()>& open);
+
     RunValues m_run;
     QString m_defaultFile;
     int m_attemptsLeft = 3;

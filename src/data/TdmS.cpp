@@ -24,19 +24,8 @@ TdmS::TdmS(db::Connection& connection, RunValues& run, QObject* parent)
 TdmS::~TdmS() = default;
 
 void TdmS::declare(const DatasetDecl& decl) {
-    auto* d = new Dataset(m_c, decl.name, decl.kind, this);
-    d->setSql(decl.sql);
-    for (const DatasetDecl::Param& p : decl.params)
-        d->declareParam(p.name, p.type, p.initial);
-    if (!decl.baseTable.isEmpty())
-        d->setBaseTable(decl.baseTable, decl.keyFields, decl.keyIsIdentity);
-    d->setWritableFields(decl.writable);
-    d->setInsertSql(decl.insertSql);
-    d->setUpdateSql(decl.updateSql);
-    d->setDeleteSql(decl.deleteSql);
-    d->setReadOnly(decl.readOnly);
+    auto* d = new Dataset(m_c, decl, this);
     if (!decl.procedure.isEmpty()) {
-        d->setProcedure(decl.procedure);
         db::Procedures* procs = m_procedures.get();
         d->setProcedureRunner([procs](const QString& name, const QVariantMap& args) {
             const db::ProcResult r = procs->call(name, args);

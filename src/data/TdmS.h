@@ -33,63 +33,6 @@ namespace data {
     X(quLastp) X(quVv) X(taVnext) X(taN) X(quIdNext)
 // clang-format on
 
-// One dataset as the module declares it: the data a theme file lists.
-struct DatasetDecl {
-    QString name;
-    Kind kind = Kind::Lookup;
-    QStringList sql;
-    struct Param {
-        QString name;
-        QMetaType::Type type;
-        QVariant initial;
-    };
-    QList<Param> params;
-    QString baseTable;
-    QStringList keyFields;
-    bool keyIsIdentity = false;
-    QStringList writable;
-    QStringList insertSql, updateSql, deleteSql;
-    QString procedure;
-    bool readOnly = false;
-
-    // Declarations read as data: make(name, kind, lines).param(...).base(...).writes(...)
-    static DatasetDecl make(const QString& name, Kind kind, const QStringList& sql = {}) {
-        DatasetDecl s;
-        s.name = name;
-        s.kind = kind;
-        s.sql = sql;
-        return s;
-    }
-    DatasetDecl& param(const QString& n, QMetaType::Type t, const QVariant& initial = {}) {
-        params.append({n, t, initial});
-        return *this;
-    }
-    DatasetDecl& base(const QString& table, const QStringList& keys, bool identity = false) {
-        baseTable = table;
-        keyFields = keys;
-        keyIsIdentity = identity;
-        return *this;
-    }
-    DatasetDecl& writes(const QStringList& ins, const QStringList& upd, const QStringList& del) {
-        insertSql = ins;
-        updateSql = upd;
-        deleteSql = del;
-        return *this;
-    }
-    DatasetDecl& columns(const QStringList& written) {
-        writable = written;
-        return *this;
-    }
-    DatasetDecl& call(const QString& procedureName) {
-        procedure = procedureName;
-        return *this;
-    }
-    DatasetDecl& readonly() {
-        readOnly = true;
-        return *this;
-    }
-};
-
 class TdmS : public QObject {
     Q_OBJECT
 public:

@@ -155,6 +155,23 @@ void CommandTable::placeOnBar(const QString& barTitle, const QStringList& ids) {
     }
 }
 
+namespace {
+QStringList idList(std::initializer_list<const char*> ids) {
+    QStringList out;
+    for (const char* id : ids)
+        out.append(id ? QString::fromUtf8(id) : QString());
+    return out;
+}
+} // namespace
+
+void CommandTable::place(const char* menuTitle, std::initializer_list<const char*> ids) {
+    place(QString::fromUtf8(menuTitle), idList(ids));
+}
+
+void CommandTable::placeOnBar(const char* barTitle, std::initializer_list<const char*> ids) {
+    placeOnBar(QString::fromUtf8(barTitle), idList(ids));
+}
+
 void CommandTable::trigger(const QString& id) {
     ++m_running;
     const auto own = m_own.value(id);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStyle>
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QKeyEvent;
@@ -91,6 +92,9 @@ public:
     // Places an existing command at the end of a menu or tool bar ({} in `ids` is a separator).
     void place(const QString& menuTitle, const QStringList& ids);
     void placeOnBar(const QString& barTitle, const QStringList& ids);
+    // The same by the ids' constants (forms::commands, forms::menus); nullptr is a separator.
+    void place(const char* menuTitle, std::initializer_list<const char*> ids);
+    void placeOnBar(const char* barTitle, std::initializer_list<const char*> ids);
 
     // Runs a command as the menu would: only when it is enabled. Returns whether it ran.
     bool run(QAnyStringView id);

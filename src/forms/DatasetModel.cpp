@@ -14,15 +14,21 @@ DatasetModel::DatasetModel(data::Dataset& dataset, GridColumns columns, QObject*
     connect(m_ds, &data::Dataset::rowInserted, this, [this](int row) {
         if (m_ds->recordCount() != m_rows + 1 || row < 0 || row > m_rows)
             return resetAll();
+        // The dataset holds the new row already; until the insert is announced the model shows
+        // the rows as they were.
+        m_announced = {1, row};
         beginInsertRows({}, row, row);
         m_rows = m_ds->recordCount();
+        m_announced = {};
         endInsertRows();
     });
     connect(m_ds, &data::Dataset::rowRemoved, this, [this](int row) {
         if (m_ds->recordCount() != m_rows - 1 || row < 0 || row >= m_rows)
             return resetAll();
+        m_announced = {-1, row};
         beginRemoveRows({}, row, row);
         m_rows = m_ds->recordCount();
+        m_announced = {};
         endRemoveRows();
     });
     connect(m_ds, &data::Dataset::rowChanged, this, [this](int row) {
@@ -85,11 +91,20 @@ int DatasetModel::fieldColumn(int column) const {
     return m_fieldCol.at(column);
 }
 
+int DatasetModel::datasetRow(int row) const {
+    if (m_announced.change > 0 && row >= m_announced.row)
+        return row + 1;
+    if (m_announced.change < 0 && row >= m_announced.row)
+        return row == m_announced.row ? -1 : row - 1;
+    return row;
+}
+
 QVariant DatasetModel::rawValue(int row, int column) const {
     const int f = fieldColumn(column);
     if (f < 0 || row < 0 || row >= m_rows)
         return {};
-    return m_ds->valueAt(row, f);
+    const int at = datasetRow(row);
+    return at < 0 ? QVariant() : m_ds->valueAt(at, f);
 }
 
 GridColumn::Show DatasetModel::showOf(int column) const {

@@ -42,6 +42,13 @@ private:
     bool m_allFields;
     QVector<int> m_fieldCol;
     int m_rows = 0;
+    // The dataset row a model row shows: while an insert or removal is announced the dataset has
+    // changed already and the model still shows the rows as they were.
+    int datasetRow(int row) const;
+    struct Announced {
+        int change = 0; // 1 insert, -1 removal, 0 none
+        int row = -1;
+    } m_announced;
 };
 
 } // namespace forms

@@ -1,6 +1,7 @@
 #include "forms/DbEdit.h"
 
 #include "forms/FieldText.h"
+#include "forms/UpperCase.h"
 
 namespace forms {
 
@@ -20,11 +21,8 @@ void DbEdit::refresh() {
 }
 
 void DbEdit::edited(const QString& typed) {
-    if (m_upper && typed != typed.toUpper()) {
-        const int pos = cursorPosition();
-        setText(typed.toUpper());
-        setCursorPosition(pos);
-    }
+    if (m_upper)
+        raiseTyped(*this, typed);
     try {
         commit();
     } catch (const std::exception&) {

@@ -21,15 +21,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace forms {
-
-namespace {
-
-QString plain(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 ListWindow::ListWindow(data::TdmS& dm, Ui& ui, QWidget* parent) : QDialog(parent), m_dm(dm), m_ui(ui) {
     setModal(true);
@@ -163,36 +157,20 @@ void ListWindow::placeOnBar(const QString& barTitle, const QStringList& names) {
 
 void ListWindow::placeNavigationAndEditing() {
     using namespace commands;
-    const auto s = [](const char* n) {
-        return QString::fromUtf8(n);
-    };
-    place(s(menus::Navigator), {s(First), s(Prior), s(Next), s(Last)});
-    place(s(menus::Editing), {s(Insert), s(Delete), s(Edit), s(Post), s(Cancel), s(Refresh)});
-    placeOnBar(s(toolbars::Navigator), {s(First),
-                                        s(Prior),
-                                        s(Next),
-                                        s(Last),
-                                        {},
-                                        s(Insert),
-                                        s(Delete),
-                                        s(Edit),
-                                        {},
-                                        s(Post),
-                                        s(Cancel),
-                                        s(Refresh)});
+    place(menus::Navigator, {First, Prior, Next, Last});
+    place(menus::Editing, {Insert, Delete, Edit, Post, Cancel, Refresh});
+    placeOnBar(toolbars::Navigator,
+               {First, Prior, Next, Last, nullptr, Insert, Delete, Edit, nullptr, Post, Cancel, Refresh});
 }
 
 void ListWindow::placeGroupingListCommands() {
     using namespace commands;
-    const auto s = [](const char* n) {
-        return QString::fromUtf8(n);
-    };
-    command(s(Filter))->setText(QStringLiteral("&2 - Фильтр"));
-    place(s(menus::File), {s(Print), s(Save), s(Exit)});
+    command(Filter)->setText(u"&2 - Фильтр"_s);
+    place(menus::File, {Print, Save, Exit});
     placeNavigationAndEditing();
-    place(s(menus::Search), {s(Locate), s(Filter)});
-    place(s(menus::View), {s(ExpandAll), s(CollapseAll)});
-    placeOnBar(s(toolbars::File), {s(ExpandAll), s(CollapseAll), {}, s(Save), s(Print), {}, s(Exit)});
+    place(menus::Search, {Locate, Filter});
+    place(menus::View, {ExpandAll, CollapseAll});
+    placeOnBar(toolbars::File, {ExpandAll, CollapseAll, nullptr, Save, Print, nullptr, Exit});
 }
 
 void ListWindow::bindKey(int key, Qt::KeyboardModifiers modifiers, const QString& commandName) {
@@ -207,9 +185,9 @@ QAction* ListWindow::addChooseCommand(const QString& caption, std::function<void
     QAction* a = command(commands::Choose);
     if (!a) {
         a = m_table->add({QString::fromLatin1(commands::Choose), caption});
-        QMenu* file = menu(plain(menus::File));
+        QMenu* file = menu(QString::fromUtf8(menus::File));
         file->insertAction(file->actions().isEmpty() ? nullptr : file->actions().first(), a);
-        QToolBar* bar = toolBar(plain(toolbars::File));
+        QToolBar* bar = toolBar(QString::fromUtf8(toolbars::File));
         bar->insertAction(bar->actions().isEmpty() ? nullptr : bar->actions().first(), a);
     }
     a->setText(caption);
@@ -301,12 +279,9 @@ void ListWindow::createStandardCommands() {
             throw std::logic_error("the list window has no dataset");
         return *m_ds;
     };
-    const auto id = [](const char* n) {
-        return QString::fromLatin1(n);
-    };
     const QKeyCombination none(Qt::Key(0));
     m_table->add({
-        {id(First),
+        {QLatin1String(First),
          QStringLiteral("Первая запись"),
          QStyle::SP_MediaSkipBackward,
          none,
@@ -315,7 +290,7 @@ void ListWindow::createStandardCommands() {
          [ds] {
              ds().first();
          }},
-        {id(Prior),
+        {QLatin1String(Prior),
          QStringLiteral("Предыдущая запись"),
          QStyle::SP_MediaSeekBackward,
          none,
@@ -324,7 +299,7 @@ void ListWindow::createStandardCommands() {
          [ds] {
              ds().prior();
          }},
-        {id(Next),
+        {QLatin1String(Next),
          QStringLiteral("Следующая запись"),
          QStyle::SP_MediaSeekForward,
          none,
@@ -333,7 +308,7 @@ void ListWindow::createStandardCommands() {
          [ds] {
              ds().next();
          }},
-        {id(Last),
+        {QLatin1String(Last),
          QStringLiteral("Последняя запись"),
          QStyle::SP_MediaSkipForward,
          none,
@@ -342,7 +317,7 @@ void ListWindow::createStandardCommands() {
          [ds] {
              ds().last();
          }},
-        {id(Insert),
+        {QLatin1String(Insert),
          QStringLiteral("Вставить запись"),
          QStyle::SP_FileDialogNewFolder,
          Qt::Key_Insert,
@@ -351,7 +326,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              doInsert();
          }},
-        {id(Delete),
+        {QLatin1String(Delete),
          QStringLiteral("Удалить запись"),
          QStyle::SP_TrashIcon,
          none,
@@ -360,7 +335,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              doDelete();
          }},
-        {id(Edit),
+        {QLatin1String(Edit),
          QStringLiteral("Править"),
          QStyle::SP_FileDialogDetailedView,
          none,
@@ -369,7 +344,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              doEdit();
          }},
-        {id(Post),
+        {QLatin1String(Post),
          QStringLiteral("Сохранить"),
          QStyle::SP_DialogApplyButton,
          none,
@@ -378,7 +353,7 @@ void ListWindow::createStandardCommands() {
          [ds] {
              ds().post();
          }},
-        {id(Cancel),
+        {QLatin1String(Cancel),
          QStringLiteral("Отменить изменения"),
          QStyle::SP_DialogCancelButton,
          none,
@@ -387,7 +362,7 @@ void ListWindow::createStandardCommands() {
          [ds] {
              ds().cancel();
          }},
-        {id(Refresh),
+        {QLatin1String(Refresh),
          QStringLiteral("Обновить"),
          QStyle::SP_BrowserReload,
          none,
@@ -396,7 +371,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              reread();
          }},
-        {id(Print),
+        {QLatin1String(Print),
          QStringLiteral("&1 - Печать списка"),
          QStyle::SP_FileIcon,
          none,
@@ -405,8 +380,14 @@ void ListWindow::createStandardCommands() {
          [this] {
              doPrint();
          }},
-        {id(Save), QStringLiteral("&3 - Сохранить"), QStyle::SP_DialogSaveButton, none, {}, {}, {}},
-        {id(Exit),
+        {QLatin1String(Save),
+         QStringLiteral("&3 - Сохранить"),
+         QStyle::SP_DialogSaveButton,
+         none,
+         {},
+         {},
+         {}},
+        {QLatin1String(Exit),
          QStringLiteral("Выход"),
          QStyle::SP_DialogCloseButton,
          Qt::Key_Escape,
@@ -415,7 +396,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              reject();
          }},
-        {id(Browse),
+        {QLatin1String(Browse),
          QStringLiteral("Просмотр записи"),
          QStyle::SP_FileDialogContentsView,
          none,
@@ -424,7 +405,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              doView();
          }},
-        {id(Locate),
+        {QLatin1String(Locate),
          QStringLiteral("&1 - Поиск"),
          QStyle::SP_FileDialogInfoView,
          none,
@@ -433,7 +414,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              doLocate();
          }},
-        {id(IncSearch),
+        {QLatin1String(IncSearch),
          QStringLiteral("&2 - Пошаговый поиск"),
          QStyle::SP_ArrowRight,
          none,
@@ -442,7 +423,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              doIncrementalSearch();
          }},
-        {id(Filter),
+        {QLatin1String(Filter),
          QStringLiteral("&3 - Фильтр"),
          QStyle::SP_FileDialogListView,
          none,
@@ -451,7 +432,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              doFilter();
          }},
-        {id(ExpandAll),
+        {QLatin1String(ExpandAll),
          QStringLiteral("&1 - Развернуть все"),
          QStyle::SP_ArrowDown,
          none,
@@ -460,7 +441,7 @@ void ListWindow::createStandardCommands() {
          [this] {
              m_grid->expandAll();
          }},
-        {id(CollapseAll),
+        {QLatin1String(CollapseAll),
          QStringLiteral("&2 - Свернуть все"),
          QStyle::SP_ArrowUp,
          none,

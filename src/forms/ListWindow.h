@@ -81,6 +81,13 @@ public:
     // Places existing commands (by name) at the end of a menu or tool bar.
     void place(const QString& menuTitle, const QStringList& names);
     void placeOnBar(const QString& barTitle, const QStringList& names);
+    // The same by the constants of forms::commands and forms::menus; nullptr is a separator.
+    void place(const char* menuTitle, std::initializer_list<const char*> names) {
+        m_table->place(menuTitle, names);
+    }
+    void placeOnBar(const char* barTitle, std::initializer_list<const char*> names) {
+        m_table->placeOnBar(barTitle, names);
+    }
 
     // The command a double click on a data row runs (none when empty).
     void setDoubleClickCommand(const QString& name) { m_doubleClick = name; }

@@ -9,11 +9,8 @@ namespace forms {
 TfmDB::TfmDB(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmDB"));
     using namespace commands;
-    const auto s = [](const char* n) {
-        return QString::fromUtf8(n);
-    };
     placeGroupingListCommands();
-    placeOnBar(s(toolbars::Search), {s(Filter)});
+    placeOnBar(toolbars::Search, {Filter});
     commands().setKey(Print, Qt::Key_F9);
     commands().addKey(Exit, Qt::Key_F10);
     commands().setKey(ExpandAll, Qt::Key_F7);

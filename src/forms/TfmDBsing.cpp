@@ -11,14 +11,11 @@ namespace forms {
 TfmDBsing::TfmDBsing(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmDBsing"));
     using namespace commands;
-    const auto s = [](const char* n) {
-        return QString::fromUtf8(n);
-    };
-    place(s(menus::File), {s(Print), s(Exit)});
+    place(menus::File, {Print, Exit});
     placeNavigationAndEditing();
-    place(s(menus::Search), {s(Locate), s(IncSearch), s(Filter)});
-    placeOnBar(s(toolbars::Search), {s(Browse), s(Locate), s(IncSearch), s(Filter)});
-    placeOnBar(s(toolbars::File), {s(Print), s(Exit)});
+    place(menus::Search, {Locate, IncSearch, Filter});
+    placeOnBar(toolbars::Search, {Browse, Locate, IncSearch, Filter});
+    placeOnBar(toolbars::File, {Print, Exit});
     // Ctrl+Enter edits, Enter views (with Shift or Alt too: see windowKey), Insert inserts.
     commands().setKey(Edit, Qt::CTRL | Qt::Key_Return);
     commands().setKey(Browse, Qt::Key_Return);

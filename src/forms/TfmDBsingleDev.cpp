@@ -11,18 +11,15 @@ namespace forms {
 TfmDBsingleDev::TfmDBsingleDev(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmDBsingleDev"));
     using namespace commands;
-    const auto s = [](const char* n) {
-        return QString::fromUtf8(n);
-    };
     placeGroupingListCommands();
-    placeOnBar(s(toolbars::Search), {s(Browse), s(Locate), s(Filter)});
+    placeOnBar(toolbars::Search, {Browse, Locate, Filter});
     // Every window of this kind keeps the same keyboard: Insert, Ctrl+Delete, Enter, F7, F8, Esc;
     // a double click edits.
     commands().setKey(Delete, Qt::CTRL | Qt::Key_Delete);
     commands().setKey(Edit, Qt::Key_Return);
     commands().setKey(ExpandAll, Qt::Key_F7);
     commands().setKey(CollapseAll, Qt::Key_F8);
-    setDoubleClickCommand(s(Edit));
+    setDoubleClickCommand(QLatin1String(Edit));
     grid().view()->setFrameShape(QFrame::NoFrame);
     statusBar()->hide();
 }

@@ -66,11 +66,11 @@ void TfmRec::addRow(const QString& caption, QLayout* layout) {
         form()->addRow(caption, layout);
 }
 
-void TfmRec::addControl(QWidget* widget, DataControl* control) {
-    QString field;
-    if (auto* linked =
-            widget ? widget->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
-        field = linked->field();
+void TfmRec::addControl(QWidget* widget, DataControl* control, const QString& boundTo) {
+    QString field = boundTo;
+    if (field.isEmpty() && widget)
+        if (auto* link = widget->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
+            field = link->field();
     m_entries.append({field, widget, control});
     if (m_viewOnly && widget)
         setControlReadOnly(widget, true);
@@ -122,7 +122,7 @@ void TfmRec::done(int result) {
         if (result == Accepted) {
             if (!save())
                 return;
-        } else if (m_ds->isEditing()) {
+        } else if (m_ds->isEditing() && !m_viewOnly) {
             try {
                 m_ds->cancel();
             } catch (const std::exception&) {

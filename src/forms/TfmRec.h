@@ -42,8 +42,9 @@ public:
     // A hand-placed row of the form: a caption and any widget or layout.
     void addRow(const QString& caption, QWidget* widget);
     void addRow(const QString& caption, QLayout* layout);
-    // A control the window made itself, committed with the rest.
-    void addControl(QWidget* widget, DataControl* control);
+    // A control the window made itself, committed with the rest; `field` names it for control()
+    // (by default the field the control is bound to).
+    void addControl(QWidget* widget, DataControl* control, const QString& field = {});
     // The control of a field (the first one bound to it); nullptr when there is none.
     QWidget* control(const QString& field) const;
 

@@ -221,6 +221,10 @@ QVariant TreeModel::keyOf(const QModelIndex& index) const {
     return r >= 0 && m_keyCol >= 0 ? m_ds->valueAt(r, m_keyCol) : QVariant();
 }
 
+QString TreeModel::nodeKey(const QModelIndex& index) const {
+    return index.isValid() ? nodeOf(index)->key : QString();
+}
+
 int TreeModel::datasetRow(const QModelIndex& index) const {
     return index.isValid() ? nodeOf(index)->row : -1;
 }

@@ -34,6 +34,8 @@ public:
     // The node of a dataset row (column 0); invalid for a row without a node.
     QModelIndex indexOfRow(int datasetRow) const;
     QVariant keyOf(const QModelIndex& index) const;
+    // The key as the node holds it (its text), still there while the dataset is being re-read.
+    QString nodeKey(const QModelIndex& index) const;
     int datasetRow(const QModelIndex& index) const; // -1 for none
     // Whether `key` is `ancestor` itself or stands anywhere under it.
     bool isSelfOrDescendant(const QVariant& key, const QVariant& ancestor) const;

@@ -13,9 +13,9 @@ namespace forms {
 
 namespace {
 
-const QString editingMenu = QStringLiteral("&1 - Редактирование");
-const QString viewMenu = QStringLiteral("&2 - Вид");
-const QString bar = QStringLiteral("Инструментальная панель");
+constexpr char editingMenu[] = "&1 - Редактирование";
+constexpr char viewMenu[] = "&2 - Вид";
+constexpr char bar[] = "Инструментальная панель";
 
 // The tree hands a drop to the window, which refuses a drop onto a dragged node or under it.
 class DropTree : public QTreeView {
@@ -55,11 +55,8 @@ TreeWindow::TreeWindow(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm,
     setObjectName(QStringLiteral("TreeWindow"));
     resize(640, 480);
     using namespace commands;
-    const auto id = [](const char* n) {
-        return QString::fromLatin1(n);
-    };
     CommandTable& t = commands();
-    t.add({id(Insert),
+    t.add({QLatin1String(Insert),
            QStringLiteral("Новая группа"),
            QStyle::SP_FileDialogNewFolder,
            Qt::Key_Insert,
@@ -68,7 +65,7 @@ TreeWindow::TreeWindow(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm,
            [this] {
                newGroup();
            }});
-    t.add({id(InsertSub),
+    t.add({QLatin1String(InsertSub),
            QStringLiteral("Новая подгруппа"),
            QStyle::SP_FileDialogToParent,
            Qt::Key_F6,
@@ -79,10 +76,10 @@ TreeWindow::TreeWindow(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm,
            }});
     t.setKey(Edit, Qt::Key_Return);
     t.setKey(Delete, Qt::CTRL | Qt::Key_Delete);
-    t.add({id(Refresh), QStringLiteral("Обновить"), QStyle::SP_BrowserReload, {}, {}, {}, [this] {
+    t.add({QLatin1String(Refresh), QStringLiteral("Обновить"), QStyle::SP_BrowserReload, {}, {}, {}, [this] {
                reread();
            }});
-    t.add({id(ExpandAll),
+    t.add({QLatin1String(ExpandAll),
            QStringLiteral("&1 - Раскрыть список"),
            QStyle::SP_ArrowDown,
            Qt::Key_F7,
@@ -91,7 +88,7 @@ TreeWindow::TreeWindow(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm,
            [this] {
                expandAll();
            }});
-    t.add({id(CollapseAll),
+    t.add({QLatin1String(CollapseAll),
            QStringLiteral("&2 - Свернуть список"),
            QStyle::SP_ArrowUp,
            Qt::Key_F8,
@@ -100,40 +97,14 @@ TreeWindow::TreeWindow(data::TdmS& dm, Ui& ui, QWidget* parent) : ListWindow(dm,
            [this] {
                collapseAll();
            }});
-    place(editingMenu, {id(First),
-                        id(Prior),
-                        id(Next),
-                        id(Last),
-                        {},
-                        id(Insert),
-                        id(InsertSub),
-                        id(Edit),
-                        id(Delete),
-                        {},
-                        id(Post),
-                        id(Cancel),
-                        id(Refresh)});
-    place(viewMenu, {id(ExpandAll), id(CollapseAll)});
-    placeOnBar(bar, {id(First),
-                     id(Prior),
-                     id(Next),
-                     id(Last),
-                     {},
-                     id(Insert),
-                     id(InsertSub),
-                     id(Edit),
-                     id(Delete),
-                     {},
-                     id(Post),
-                     id(Cancel),
-                     id(Refresh),
-                     {},
-                     id(ExpandAll),
-                     id(CollapseAll),
-                     {}});
+    place(editingMenu, {First, Prior, Next, Last, nullptr, Insert, InsertSub, Edit, Delete, nullptr, Post,
+                        Cancel, Refresh});
+    place(viewMenu, {ExpandAll, CollapseAll});
+    placeOnBar(bar, {First, Prior, Next, Last, nullptr, Insert, InsertSub, Edit, Delete, nullptr, Post,
+                     Cancel, Refresh, nullptr, ExpandAll, CollapseAll, nullptr});
     menuBar()->addAction(command(Exit));
-    placeOnBar(bar, {id(Exit)});
-    setDoubleClickCommand(id(Edit));
+    placeOnBar(bar, {Exit});
+    setDoubleClickCommand(QLatin1String(Edit));
     statusBar()->hide();
 
     m_view = new DropTree(*this, this);
@@ -169,8 +140,29 @@ void TreeWindow::setTree(data::Dataset& dataset, const QString& keyField, const 
             [this](const QModelIndex& current) { currentChanged(current); });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TreeWindow::selectionChanged);
+    // A re-read builds the tree again: the nodes that were expanded are expanded again.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        // A closed list has nothing expanded to keep; the list read before it is remembered.
+        if (m_model->rowCount() == 0)
+            return;
+        m_expanded.clear();
+        std::vector<QModelIndex> stack{QModelIndex()};
+        while (!stack.empty()) {
+            const QModelIndex at = stack.back();
+            stack.pop_back();
+            for (int r = 0; r < m_model->rowCount(at); ++r) {
+                const QModelIndex child = m_model->index(r, 0, at);
+                if (m_view->isExpanded(child)) {
+                    m_expanded.append(m_model->nodeKey(child));
+                    stack.push_back(child);
+                }
+            }
+        }
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_selectionOrder.clear();
+        for (const QVariant& key : std::as_const(m_expanded))
+            m_view->expand(m_model->indexOfKey(key));
         followDataset();
     });
     connect(&dataset, &data::Dataset::currentRowChanged, this, &TreeWindow::followDataset);

@@ -79,6 +79,7 @@ private:
     QVariant m_topParent;
     QStringList m_inherited, m_copied;
     QVariantList m_selectionOrder;
+    QVariantList m_expanded; // keys of the expanded nodes across a re-read
     bool m_syncing = false;
 };
 

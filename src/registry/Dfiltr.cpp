@@ -2,6 +2,7 @@
 #include "registry/Dfiltr.h"
 
 #include "db/DbError.h"
+#include "forms/UpperCase.h"
 #include "registry/LookupBox.h"
 #include "registry/PatientList.h"
 
@@ -158,13 +159,7 @@ TfmDfiltr::TfmDfiltr(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     place(QStringLiteral("Улица"), m_street);
     m_houses = lineEdit("DOMEDIT");
     // House numbers are typed in capitals, as the registry keeps letter indexes.
-    connect(m_houses, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = m_houses->cursorPosition();
-            m_houses->setText(t.toUpper());
-            m_houses->setCursorPosition(pos);
-        }
-    });
+    forms::typeInCapitals(*m_houses);
     place(QStringLiteral("Номера домов (через запятую)"), m_houses);
     m_status = lookup("STATUSEDIT", dm.taStatus(), "STATUS_CODE", "STATUS_NAME");
     place(QStringLiteral("Социальная группа"), m_status);
@@ -259,13 +254,11 @@ void TfmDfiltr::showEvent(QShowEvent* event) {
     m_d2->setDate(run.PeriodEnd);
     m_onDate->setDate(run.CurrentDate);
     data::Dataset& vinf = m_dm.taVinf();
-    try {
+    m_ui.guarded([&vinf] {
         vinf.close();
         vinf.setLine(vinfSlot, QStringLiteral("WHERE PARENT>-1"));
         vinf.open();
-    } catch (const db::DbError& e) {
-        m_ui.error(e);
-    }
+    });
 }
 
 FilterConditions TfmDfiltr::conditions() const {
@@ -317,11 +310,7 @@ void TfmDfiltr::done(int result) {
                 w->setFocus();
             return;
         }
-        try {
-            runFilter(m_dm.quVk(), f);
-        } catch (const db::DbError& e) {
-            m_ui.error(e);
-        }
+        m_ui.guarded([&] { runFilter(m_dm.quVk(), f); });
     }
     data::Dataset& vinf = m_dm.taVinf();
     vinf.close();

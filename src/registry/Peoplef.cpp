@@ -3,6 +3,7 @@
 
 #include "forms/GroupGrid.h"
 #include "forms/PrintCard.h"
+#include "forms/UpperCase.h"
 #include "registry/ColumnSetup.h"
 #include "registry/Dfiltr.h"
 #include "registry/GridExport.h"
@@ -97,14 +98,7 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
     connect(go, &QAction::triggered, this, &TfmPeople::search);
     connect(m_search, &QLineEdit::returnPressed, this, &TfmPeople::search);
     // Names are searched in capitals: what is typed is raised as it comes.
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = m_search->cursorPosition();
-            m_search->setText(upper);
-            m_search->setCursorPosition(pos);
-        }
-    });
+    forms::typeInCapitals(*m_search);
     row->addWidget(m_search);
     auto* kinds = new QButtonGroup(panel);
     kinds->setExclusive(true);

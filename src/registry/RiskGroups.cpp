@@ -5,23 +5,30 @@
 namespace registry {
 
 using data::Dataset;
+using data::DatasetDecl;
 using data::Kind;
 
 RiskGroups::RiskGroups(data::TdmS& module)
     : m_module(module),
-      m_links(std::make_unique<Dataset>(module.connection(), QStringLiteral("quGrr"), Kind::Direct)),
-      m_delete(std::make_unique<Dataset>(module.connection(), QStringLiteral("quDelGrr"), Kind::Statement)),
-      m_person(std::make_unique<Dataset>(module.connection(), QStringLiteral("quGrrPerson"), Kind::Lookup)) {
-    m_links->setSql({QStringLiteral("select * FROM GRISK"), QStringLiteral("WHERE ID=:ID")});
-    m_links->declareParam(QStringLiteral("ID"), QMetaType::Int);
-    // A link has no key of its own: it is only ever inserted, and removed with all the person's.
-    m_links->setInsertSql(
-        {QStringLiteral("INSERT INTO GRISK (ID, GRR_CODE)"), QStringLiteral("VALUES (:ID, :GRR_CODE)")});
-    m_delete->setSql({QStringLiteral("DELETE FROM GRISK"), QStringLiteral("WHERE ID=:ID")});
-    m_delete->declareParam(QStringLiteral("ID"), QMetaType::Int);
-    m_person->setSql({QStringLiteral("select ID from PEOPLE"), QStringLiteral("where ID=:ID")});
-    m_person->declareParam(QStringLiteral("ID"), QMetaType::Int);
-}
+      // A link has no key of its own: it is only ever inserted, and removed with all the person's.
+      m_links(std::make_unique<Dataset>(
+          module.connection(),
+          DatasetDecl::make(QStringLiteral("quGrr"), Kind::Direct,
+                            {QStringLiteral("select * FROM GRISK"), QStringLiteral("WHERE ID=:ID")})
+              .param(QStringLiteral("ID"), QMetaType::Int)
+              .writes({QStringLiteral("INSERT INTO GRISK (ID, GRR_CODE)"),
+                       QStringLiteral("VALUES (:ID, :GRR_CODE)")},
+                      {}, {}))),
+      m_delete(std::make_unique<Dataset>(
+          module.connection(),
+          DatasetDecl::make(QStringLiteral("quDelGrr"), Kind::Statement,
+                            {QStringLiteral("DELETE FROM GRISK"), QStringLiteral("WHERE ID=:ID")})
+              .param(QStringLiteral("ID"), QMetaType::Int))),
+      m_person(std::make_unique<Dataset>(
+          module.connection(),
+          DatasetDecl::make(QStringLiteral("quGrrPerson"), Kind::Lookup,
+                            {QStringLiteral("select ID from PEOPLE"), QStringLiteral("where ID=:ID")})
+              .param(QStringLiteral("ID"), QMetaType::Int))) {}
 
 RiskGroups::~RiskGroups() = default;
 

@@ -2,6 +2,7 @@
 #include "registry/Vybreestr.h"
 
 #include "forms/DatasetModel.h"
+#include "forms/UpperCase.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -53,12 +54,8 @@ TfmVybreestr::TfmVybreestr(data::Dataset& quReestr, QWidget* parent)
 }
 
 void TfmVybreestr::searchTyped(const QString& text) {
+    forms::raiseTyped(*m_search, text);
     const QString upper = text.toUpper();
-    if (upper != text) {
-        const int pos = m_search->cursorPosition();
-        m_search->setText(upper);
-        m_search->setCursorPosition(pos);
-    }
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (m_model->text(row, 0).toUpper().startsWith(upper)) {
             m_view->setCurrentIndex(m_model->index(row, 0));

@@ -171,13 +171,13 @@ private slots:
         TfmMain w(ui, run, QDate(2002, 1, 20));
         w.show();
         const data::RunValues before = run;
-        w.command(QStringLiteral("ExportBtn"))->trigger();
+        w.command(app::mainCommands::Export)->trigger();
         QVERIFY(ui.shown().isEmpty());
         QCOMPARE(run.PeriodBegin, before.PeriodBegin);
         QCOMPARE(run.PeriodEnd, before.PeriodEnd);
         QVERIFY(w.isVisible());
 
-        w.command(QStringLiteral("ExitBtn"))->trigger();
+        w.command(app::mainCommands::Exit)->trigger();
         QVERIFY(!w.isVisible());
     }
 
@@ -186,9 +186,9 @@ private slots:
         forms::ScriptedUi ui;
         data::RunValues run;
         TfmMain w(ui, run);
-        w.setHandler(QStringLiteral("OrgBtn"),
+        w.setHandler(app::mainCommands::Organizations,
                      [] { throw db::DbError(QStringLiteral("нет такой таблицы ORGV"), 208); });
-        w.command(QStringLiteral("OrgBtn"))->trigger();
+        w.command(app::mainCommands::Organizations)->trigger();
         QCOMPARE(ui.texts(forms::ScriptedUi::Kind::Error), QStringList{"нет такой таблицы ORGV"});
     }
 };

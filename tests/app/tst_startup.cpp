@@ -59,12 +59,12 @@ private slots:
 
         // Windows that need the database say so; the period needs none.
         run.ui.clearShown();
-        w.command(QStringLiteral("PeopleBtn"))->trigger();
-        w.command(QStringLiteral("SetupBtn"))->trigger();
-        w.command(QStringLiteral("Sprav1Btn"))->trigger();
+        w.command(app::mainCommands::People)->trigger();
+        w.command(app::mainCommands::Owner)->trigger();
+        w.command(app::mainCommands::Reference1)->trigger();
         QCOMPARE(run.ui.texts(Kind::Error), QStringList(3, QStringLiteral("Нет соединения с базой данных")));
         run.ui.rejectDialog();
-        w.command(QStringLiteral("PeriodBtn"))->trigger();
+        w.command(app::mainCommands::Period)->trigger();
         QCOMPARE(run.ui.last().text, QStringLiteral("Установка отчетного периода"));
         QVERIFY(run.ui.problems().isEmpty());
     }
@@ -113,7 +113,7 @@ private slots:
             run.ui.rejectDialog(
                 [](QDialog& d) { QCOMPARE(d.windowTitle(), QStringLiteral("Общие справочники")); });
             run.program.mainWindow()
-                ->command(level == 1 ? QStringLiteral("Sprav1Btn") : QStringLiteral("Sprav2Btn"))
+                ->command(level == 1 ? app::mainCommands::Reference1 : app::mainCommands::Reference2)
                 ->trigger();
             data::Dataset& coder = run.session.module()->taCoder();
             QSqlQuery q = db.conn().exec(
@@ -126,7 +126,7 @@ private slots:
         }
         // The registry's windows open on the session.
         run.ui.rejectDialog();
-        run.program.mainWindow()->command(QStringLiteral("PeopleBtn"))->trigger();
+        run.program.mainWindow()->command(app::mainCommands::People)->trigger();
         QCOMPARE(run.ui.last().text, QStringLiteral("Работа с медицинскими картами амбулаторного больного"));
         QVERIFY(run.ui.problems().isEmpty());
         // The next start offers this user and this server, never the password.

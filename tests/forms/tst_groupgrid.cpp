@@ -4,6 +4,7 @@
 #include "KidsFixture.h"
 #include "forms/GroupGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -50,6 +51,11 @@ private slots:
         KidsFixture f;
         GroupGrid g;
         g.setDataset(*f.kids, KidsFixture::columns());
+        // Both models keep Qt's model rules through every grouping, write and re-read below.
+        QAbstractItemModelTester listRules(g.datasetModel(),
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester groupRules(g.groupModel(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         g.show();
         QCOMPARE(g.groupModel()->rowCount(), 5);
         QCOMPARE(g.footerText(), QStringLiteral("Всего: 5"));

@@ -14,6 +14,7 @@
 #include "forms/TfmDBsing.h"
 #include "forms/TfmDBsingleDev.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -113,6 +114,11 @@ private slots:
         KidsFixture f;
         ScriptedUi ui;
         auto w = openWindow<TfmDBsing>(f, ui);
+        // The grid's models keep Qt's model rules through inserts, cancels and edits.
+        QAbstractItemModelTester listRules(w->grid().datasetModel(),
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester groupRules(w->grid().groupModel(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         // Insert: "Новая запись"; OK writes the typed values.
         ui.acceptDialog([&](QDialog& d) {
             auto& rd = static_cast<forms::RecordDialog&>(d);
