@@ -36,7 +36,7 @@ PGconn* handleOf(db::Connection& c) {
     if (!database.isOpen() || !database.driver())
         return nullptr;
     const QVariant h = database.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
         return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }

@@ -22,7 +22,7 @@ PGconn* serverHandle(db::Connection& c) {
     if (c.engine() != db::Engine::Postgres || !c.database().driver())
         return nullptr;
     const QVariant h = c.database().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
         return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }

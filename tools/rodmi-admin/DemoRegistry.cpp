@@ -483,16 +483,25 @@ void Generator::registerEntry(const Person& p, int entryId) {
                    orNull(a.street)});
 }
 
-// The embedded file keeps its indexes in b-trees that rows arriving in no particular order
-// would reach at random; dropping the secondary indexes of the tables being filled and making
-// them again afterwards (one sort each) is several times faster. Both happen inside the load's
+// An index kept up row by row is reached at random by rows arriving in no particular order;
+// dropping the secondary indexes of the tables being filled and making them again afterwards
+// (one sort each) is several times faster, on the file and on a server. Both happen inside the load's
 // transaction, so a failed load leaves them as they were. Returns the statements that make them.
 QStringList Generator::setIndexesAside() {
-    if (m_c.engine() != db::Engine::Sqlite)
-        return {};
-    QSqlQuery q = m_c.exec(QStringLiteral(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND upper(tbl_name) IN "
-        "('PEOPLE', 'CLD', 'PRI', 'NEPRIV', 'SEROL', 'GRISK', 'REESTR', 'PROGNOZ') ORDER BY name"));
+    const QString tables =
+        QStringLiteral("('PEOPLE', 'CLD', 'PRI', 'NEPRIV', 'SEROL', 'GRISK', 'REESTR', 'PROGNOZ')");
+    // A server keeps its keys' own indexes, which the load's inserts need to stay unique.
+    QSqlQuery q = m_c.exec(
+        m_c.engine() == db::Engine::Sqlite
+            ? QStringLiteral(
+                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
+                  "upper(tbl_name) IN %1 ORDER BY name")
+                  .arg(tables)
+            : QStringLiteral(
+                  "SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.schemaname = current_schema() "
+                  "AND upper(i.tablename) IN %1 AND NOT EXISTS (SELECT 1 FROM pg_constraint k "
+                  "WHERE k.conname = i.indexname) ORDER BY i.indexname")
+                  .arg(tables));
     QStringList names, make;
     while (q.next()) {
         names << q.value(0).toString();
