@@ -138,11 +138,12 @@ void compareCounts(const QMap<QString, qint64>& expected, const QMap<QString, qi
                           .arg(differ.join(QStringLiteral(", "))));
 }
 
-std::unique_ptr<Connection> openFile(const QString& file) {
+// `fresh`: the file was just made empty and private for this copy, and becomes a database here.
+std::unique_ptr<Connection> openFile(const QString& file, bool fresh = false) {
     Target t;
     t.engine = Engine::Sqlite;
     t.file = file;
-    return Connection::open(t, {});
+    return Connection::open(t, {}, fresh);
 }
 
 // Everything a registry lays on a server: its tables (their views and triggers go with them), the
@@ -198,7 +199,7 @@ void backupRegistry(Connection& from, const QString& file, const BackupProgress&
         throw DbError(QStringLiteral("В базе данных нет регистра"));
     if (from.engine() == Engine::Postgres) {
         writeWhole(file, [&](const QString& part) {
-            auto to = openFile(part);
+            auto to = openFile(part, true);
             const int tables = int(schema::allTables().size());
             int done = 0;
             copyRegistry(from, *to, [&](const CopiedTable&) {

@@ -11,11 +11,15 @@ namespace db::schema {
 
 namespace {
 
+// A registry made by this program already holds what later versions add; an upgrade lays only
+// what is missing, so that every step may meet a registry that has it.
 bool hasTable(Connection& c, const char* table) {
-    return c.scalar(QStringLiteral(
-                        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND upper(name) = :N"),
-                    {{QStringLiteral("N"), QString::fromUtf8(table).toUpper()}})
-               .toInt() > 0;
+    const QString sql =
+        c.engine() == Engine::Sqlite
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND upper(name) = :N")
+            : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables"
+                             " WHERE table_schema = current_schema() AND upper(table_name) = :N");
+    return c.scalar(sql, {{QStringLiteral("N"), QString::fromUtf8(table).toUpper()}}).toInt() > 0;
 }
 
 // The embedded file refuses text longer than its column, as a server does by the column's type.
@@ -30,16 +34,22 @@ void addLengthChecks(Connection& c) {
 // Each person's forecast, kept so that the plan of a period is one indexed read.
 void addForecasts(Connection& c) {
     for (const Table& t : immunizationTables())
-        if (QLatin1String(t.name) == QLatin1String("PROGNOZ"))
+        if (QLatin1String(t.name) == QLatin1String("PROGNOZ") && !hasTable(c, t.name))
             c.execScript(tableStatements(t, c.engine()));
     procedures::rebuildForecasts(c);
+}
+
+// The journal with its triggers, unless the registry has it.
+void addJournalOnce(Connection& c) {
+    if (!hasTable(c, "JOURNAL"))
+        addJournal(c);
 }
 
 // Version 1 is the schema as laid by createRegistry; later changes are appended here in order.
 constexpr Migration registryMigrations[] = {
     {1, "регистр создан", nullptr},
     {2, "встроенная база данных не принимает текст длиннее поля", addLengthChecks},
-    {3, "журнал изменений", addJournal},
+    {3, "журнал изменений", addJournalOnce},
     {4, "прогноз прививок каждого пациента для плана прививок", addForecasts},
 };
 
