@@ -15,7 +15,7 @@ forms::GridColumns cardColumns() {
     const auto s = [](const char* t) {
         return QString::fromUtf8(t);
     };
-    return {{s("PRI_DATE"), s("Дата"), 100, Show::Date},
+    return {{s("PRI_DATE"), s("Дата"), 120, Show::Date},
             {s("NAME"), s("Прививка"), 200, Show::Text},
             {s("NAMEINF"), s("Инфекция"), 160, Show::Text, false, false},
             {s("DOZA"), s("Доза"), 50, Show::Number},
