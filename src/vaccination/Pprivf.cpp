@@ -1,11 +1,16 @@
 // The vaccination card "Прививки".
 #include "vaccination/Pprivf.h"
 
+#include "db/procedures/Procedures.h"
 #include "forms/GroupGrid.h"
+#include "forms/OnActivation.h"
 #include "forms/Ui.h"
 #include "vaccination/PersonRecords.h"
 #include "vaccination/Preditf.h"
 #include "vaccination/VaccinationEntry.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace vaccination {
 
@@ -27,6 +32,13 @@ forms::GridColumns cardColumns() {
             {s("DATENEXT"), s("Дата след."), 85, Show::Date},
             {s("NAMENEXT"), s("След."), 200, Show::Text}};
 }
+
+data::DatasetDecl forecastDecl() {
+    return data::DatasetDecl::make(QStringLiteral("spPrognoz"), data::Kind::Procedure)
+        .call(QStringLiteral("RETPROGNOZ"))
+        .param(QStringLiteral("ID"), QMetaType::Int)
+        .param(QStringLiteral("DATE"), QMetaType::QDate);
+}
 } // namespace
 
 TfmPpriv::TfmPpriv(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
@@ -35,6 +47,44 @@ TfmPpriv::TfmPpriv(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     setWindowTitle(QStringLiteral("Прививки"));
     setKeyField(QStringLiteral("PRI_IDS"));
     grid().groupBy({QStringLiteral("NAMEINF")});
+    m_forecast = std::make_unique<data::Dataset>(dm.connection(), forecastDecl());
+    db::Procedures* procedures = &dm.procedures();
+    m_forecast->setProcedureRunner([procedures](const QString& name, const QVariantMap& args) {
+        const db::ProcResult r = procedures->call(name, args);
+        return data::ProcedureAnswer{r.columns, r.rows, r.returnValue};
+    });
+    m_overdue = new QLabel(this);
+    m_overdue->setObjectName(QStringLiteral("OverdueLabel"));
+    topArea()->addWidget(m_overdue);
+    // The count follows every change of the card: it is read again on each activation.
+    forms::onActivation(this, [this] { guarded([this] { showOverdue(); }); });
+    guarded([this] { showOverdue(); });
+}
+
+TfmPpriv::~TfmPpriv() = default;
+
+void TfmPpriv::showOverdue() {
+    const int person = dm().quPeople().isActive() ? dm().quPeople().value(QStringLiteral("ID")).toInt() : 0;
+    QStringList overdue;
+    if (person > 0) {
+        data::Dataset& f = *m_forecast;
+        f.close();
+        f.setParam(QStringLiteral("ID"), person);
+        f.setParam(QStringLiteral("DATE"), dm().run().CurrentDate);
+        f.open();
+        const int status = f.fieldIndex(QStringLiteral("STATUS")),
+                  name = f.fieldIndex(QStringLiteral("NOSOLOGY"));
+        for (int row = 0; row < f.recordCount(); ++row)
+            if (f.valueAt(row, status).toString() == QStringLiteral("Просрочено"))
+                overdue << f.valueAt(row, name).toString().trimmed();
+    }
+    QString text = QStringLiteral("Просрочено: %1").arg(overdue.size());
+    if (!overdue.isEmpty())
+        text += QStringLiteral(" (%1)").arg(overdue.join(QStringLiteral(", ")));
+    m_overdue->setText(text);
+    // The colour repeats what the words say, for the eye; print and screen readers take the words.
+    m_overdue->setStyleSheet(overdue.isEmpty() ? QString()
+                                               : QStringLiteral("color: #b00000; font-weight: bold;"));
 }
 
 void TfmPpriv::addRecord() {

@@ -5,16 +5,30 @@
 
 #include "vaccination/PersonRecordsWindow.h"
 
+#include <memory>
+
+class QLabel;
+
 namespace vaccination {
 
 class TfmPpriv : public PersonRecordsWindow {
     Q_OBJECT
 public:
     TfmPpriv(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
+    ~TfmPpriv() override;
+    // "Просрочено: N": the infections whose next dose is past its latest date today.
+    QLabel& overdueLine() const { return *m_overdue; }
 
 protected:
     void addRecord() override;
     void editRecord() override;
+
+private:
+    // Reads the person's forecast again and counts what is overdue.
+    void showOverdue();
+
+    std::unique_ptr<data::Dataset> m_forecast;
+    QLabel* m_overdue;
 };
 
 // Creates the card for the person loaded in quPeople, shows it modally and releases it.

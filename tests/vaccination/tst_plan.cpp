@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 
 using forms::ScriptedUi;
 using namespace vaccination;
@@ -56,7 +57,8 @@ private slots:
         QVERIFY(ui.problems().isEmpty());
     }
 
-    // Enter with the real card: the card of the row's person is the window shown.
+    // Enter with the real card: the card of the row's person is the window shown, with the count
+    // of his overdue infections.
     void enterOpensTheVaccinationCard() {
         Registry r;
         ScriptedUi ui;
@@ -70,6 +72,10 @@ private slots:
         ui.rejectDialog([&](QDialog& d) {
             QCOMPARE(d.objectName(), u("TfmPpriv"));
             QCOMPARE(r.m->quPeople().value(u("ID")).toInt(), r.person);
+            // Nearly seven on the working day and never vaccinated: his card says what is late.
+            const QString overdue = static_cast<TfmPpriv&>(d).overdueLine().text();
+            QVERIFY2(overdue.startsWith(u("Просрочено: ")) && !overdue.startsWith(u("Просрочено: 0")),
+                     qPrintable(overdue));
         });
         QVERIFY(w.run(forms::commands::Edit));
         QVERIFY(ui.problems().isEmpty());
