@@ -1,10 +1,10 @@
 // The vaccination card "Прививки".
 #include "vaccination/Pprivf.h"
 
-#include "db/procedures/Procedures.h"
 #include "forms/GroupGrid.h"
 #include "forms/OnActivation.h"
 #include "forms/Ui.h"
+#include "vaccination/PersonForecast.h"
 #include "vaccination/PersonRecords.h"
 #include "vaccination/Preditf.h"
 #include "vaccination/VaccinationEntry.h"
@@ -15,12 +15,22 @@
 namespace vaccination {
 
 namespace {
-forms::GridColumns cardColumns() {
+// `status` gives the status of a row's infection: the column that shows it and its colour.
+forms::GridColumns cardColumns(const std::function<QString(int row)>& status) {
     using Show = forms::GridColumn::Show;
     const auto s = [](const char* t) {
         return QString::fromUtf8(t);
     };
     return {{s("PRI_DATE"), s("Дата"), 100, Show::Date},
+            {.field = s("STATUS"),
+             .caption = s("Состояние"),
+             .width = 90,
+             .show = Show::Text,
+             .value = [status](int row) { return QVariant(status(row)); },
+             .colour =
+                 [status](int row) {
+                     return statusColour(status(row));
+                 }},
             {s("NAME"), s("Прививка"), 200, Show::Text},
             {s("NAMEINF"), s("Инфекция"), 160, Show::Text, false, false},
             {s("DOZA"), s("Доза"), 50, Show::Number},
@@ -33,26 +43,16 @@ forms::GridColumns cardColumns() {
             {s("NAMENEXT"), s("След."), 200, Show::Text}};
 }
 
-data::DatasetDecl forecastDecl() {
-    return data::DatasetDecl::make(QStringLiteral("spPrognoz"), data::Kind::Procedure)
-        .call(QStringLiteral("RETPROGNOZ"))
-        .param(QStringLiteral("ID"), QMetaType::Int)
-        .param(QStringLiteral("DATE"), QMetaType::QDate);
-}
 } // namespace
 
 TfmPpriv::TfmPpriv(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
-    : PersonRecordsWindow(dm, ui, dm.taPr(), cardColumns(), activateCard, closeCard, parent) {
+    : PersonRecordsWindow(dm, ui, dm.taPr(), cardColumns([this](int row) { return rowStatus(row); }),
+                          activateCard, closeCard, parent),
+      m_forecast(std::make_unique<PersonForecast>(dm)) {
     setObjectName(QStringLiteral("TfmPpriv"));
     setWindowTitle(QStringLiteral("Прививки"));
     setKeyField(QStringLiteral("PRI_IDS"));
     grid().groupBy({QStringLiteral("NAMEINF")});
-    m_forecast = std::make_unique<data::Dataset>(dm.connection(), forecastDecl());
-    db::Procedures* procedures = &dm.procedures();
-    m_forecast->setProcedureRunner([procedures](const QString& name, const QVariantMap& args) {
-        const db::ProcResult r = procedures->call(name, args);
-        return data::ProcedureAnswer{r.columns, r.rows, r.returnValue};
-    });
     m_overdue = new QLabel(this);
     m_overdue->setObjectName(QStringLiteral("OverdueLabel"));
     topArea()->addWidget(m_overdue);
@@ -63,21 +63,20 @@ TfmPpriv::TfmPpriv(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
 
 TfmPpriv::~TfmPpriv() = default;
 
+QString TfmPpriv::rowStatus(int row) const {
+    // Each row shows where its infection stands today.
+    if (!m_forecast)
+        return {};
+    const data::Dataset& pr = dm().taPr();
+    return m_forecast->statusOf(pr.valueAt(row, pr.fieldIndex(QStringLiteral("NAMEINF"))).toString());
+}
+
 void TfmPpriv::showOverdue() {
-    const int person = dm().quPeople().isActive() ? dm().quPeople().value(QStringLiteral("ID")).toInt() : 0;
-    QStringList overdue;
-    if (person > 0) {
-        data::Dataset& f = *m_forecast;
-        f.close();
-        f.setParam(QStringLiteral("ID"), person);
-        f.setParam(QStringLiteral("DATE"), dm().run().CurrentDate);
-        f.open();
-        const int status = f.fieldIndex(QStringLiteral("STATUS")),
-                  name = f.fieldIndex(QStringLiteral("NOSOLOGY"));
-        for (int row = 0; row < f.recordCount(); ++row)
-            if (f.valueAt(row, status).toString() == QStringLiteral("Просрочено"))
-                overdue << f.valueAt(row, name).toString().trimmed();
-    }
+    const data::Dataset& people = dm().quPeople();
+    m_forecast->read(
+        people.isActive() && people.currentRow() >= 0 ? people.value(QStringLiteral("ID")).toInt() : 0,
+        dm().run().CurrentDate);
+    const QStringList overdue = m_forecast->overdue();
     QString text = QStringLiteral("Просрочено: %1").arg(overdue.size());
     if (!overdue.isEmpty())
         text += QStringLiteral(" (%1)").arg(overdue.join(QStringLiteral(", ")));

@@ -10,6 +10,10 @@
 class QLabel;
 
 namespace vaccination {
+class PersonForecast;
+}
+
+namespace vaccination {
 
 class TfmPpriv : public PersonRecordsWindow {
     Q_OBJECT
@@ -24,10 +28,11 @@ protected:
     void editRecord() override;
 
 private:
-    // Reads the person's forecast again and counts what is overdue.
+    // Reads the person's forecast again: each row's status and the count of what is overdue.
     void showOverdue();
+    QString rowStatus(int row) const;
 
-    std::unique_ptr<data::Dataset> m_forecast;
+    std::unique_ptr<PersonForecast> m_forecast;
     QLabel* m_overdue;
 };
 
