@@ -17,6 +17,7 @@
 #include "vaccination/Kartinp.h"
 #include "vaccination/Medotvf.h"
 #include "vaccination/PersonWindows.h"
+#include "vaccination/Planf.h"
 #include "vaccination/Pprivf.h"
 #include "vaccination/Serolf.h"
 #include "vaccination/Sinff.h"
@@ -115,6 +116,10 @@ void Program::wireCommands() {
             windows.insert(QLatin1String(registry::historyCommand), showPersonHistory);
             registry::showPeople(*module, m_ui, m_main.get(), windows);
         }
+    });
+    w.setHandler(QStringLiteral("PlanBtn"), [this] {
+        if (data::TdmS* module = moduleOrSay())
+            vaccination::showPlan(*module, m_ui, m_main.get());
     });
     w.setHandler(QStringLiteral("SinfBtn"), [this] {
         if (data::TdmS* module = moduleOrSay())

@@ -24,6 +24,7 @@ const QList<CommandSpec>& TfmMain::commands() {
          QStyle::SP_FileDialogDetailedView},
         {"KartinpBtn", "&2 - Режим ввода учетных карт", "2 - Режим ввода учетных карт", "Документы",
          QStyle::SP_FileDialogContentsView},
+        {"PlanBtn", "&3 - План прививок", "3 - План прививок", "Документы", QStyle::SP_FileDialogListView},
         {"Sprav1Btn", "&1 - Общие справочники", "1 - Общие справочники", "Справочники", QStyle::SP_DirIcon},
         {"Sprav2Btn", "&2 - Справочники (планирование)", "2 - Справочники (планирование)", "Справочники",
          QStyle::SP_DirOpenIcon},
@@ -55,7 +56,7 @@ const QList<CommandSpec>& TfmMain::commands() {
 
 const QList<MenuSpec>& TfmMain::menus() {
     static const QList<MenuSpec> list = {
-        {"DocMenu", "&1 - Документы", "Работа с документами", {"PeopleBtn", "KartinpBtn"}},
+        {"DocMenu", "&1 - Документы", "Работа с документами", {"PeopleBtn", "KartinpBtn", "PlanBtn"}},
         {"SpravMenu", "&2 - Справочники", "Работа со справочниками", {"Sprav1Btn", "Sprav2Btn", "OrgBtn"}},
         {"ImmMenu", "&3 - Справочники иммунизации", "", {"SinfBtn", "DrugBtn", "GrBtn"}},
         {"RepMenu", "&4 - Отчеты", "Построение и печать отчетов", {"RepBtn"}},

@@ -29,6 +29,7 @@ class DateCombo;
 namespace mainCommands {
 inline constexpr char People[] = "PeopleBtn";
 inline constexpr char CardInput[] = "KartinpBtn";
+inline constexpr char Plan[] = "PlanBtn";
 inline constexpr char Reference1[] = "Sprav1Btn";
 inline constexpr char Reference2[] = "Sprav2Btn";
 inline constexpr char Organizations[] = "OrgBtn";

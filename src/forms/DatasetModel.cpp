@@ -100,6 +100,10 @@ int DatasetModel::datasetRow(int row) const {
 }
 
 QVariant DatasetModel::rawValue(int row, int column) const {
+    if (column >= 0 && column < m_columns.size() && m_columns.at(column).value) {
+        const int at = row < 0 || row >= m_rows ? -1 : datasetRow(row);
+        return at < 0 ? QVariant() : m_columns.at(column).value(at);
+    }
     const int f = fieldColumn(column);
     if (f < 0 || row < 0 || row >= m_rows)
         return {};
@@ -156,6 +160,13 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (show == GridColumn::Show::Check)
             return isChecked(rawValue(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::ForegroundRole:
+        if (index.column() < m_columns.size() && m_columns.at(index.column()).colour) {
+            const int at = datasetRow(index.row());
+            const QColor c = at < 0 ? QColor() : m_columns.at(index.column()).colour(at);
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
         return {};
     case Qt::TextAlignmentRole:
         if (show == GridColumn::Show::Number)

@@ -2,8 +2,12 @@
 // the value is shown, and whether its group rows count their persons.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 namespace forms {
 
@@ -15,6 +19,10 @@ struct GridColumn {
     Show show = Show::Auto;
     bool groupCount = false; // its group rows show "(Всего: 25 чел.)"
     bool visible = true;
+    // A column the window works out for each dataset row instead of reading a field, and the
+    // colour of its text (none: the grid's own).
+    std::function<QVariant(int datasetRow)> value = {};
+    std::function<QColor(int datasetRow)> colour = {};
 };
 
 using GridColumns = QList<GridColumn>;

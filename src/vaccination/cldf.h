@@ -5,16 +5,26 @@
 
 #include "forms/TfmDBsing.h"
 
+#include <memory>
+
 namespace vaccination {
+
+class PersonForecast;
 
 class TfmCld : public forms::TfmDBsing {
     Q_OBJECT
 public:
     TfmCld(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
+    ~TfmCld() override;
     void done(int result) override;
 
 protected:
     void doPrint() override;
+
+private:
+    QString rowStatus(int row) const;
+
+    std::unique_ptr<PersonForecast> m_forecast;
 };
 
 void showCalendar(data::TdmS& dm, forms::Ui& ui, QWidget* parent);

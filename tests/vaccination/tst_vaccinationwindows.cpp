@@ -4,8 +4,10 @@
 // window, the calendar view, and the calendar reference.
 #include "RecordsFixture.h"
 #include "data/CalendarRules.h"
+#include "forms/DatasetModel.h"
 #include "forms/DbChooserEdit.h"
 #include "forms/DbLookupCombo.h"
+#include "forms/GroupGrid.h"
 #include "forms/ScriptedUi.h"
 #include "forms/TfmRec.h"
 #include "reference/Sserf.h"
@@ -18,6 +20,7 @@
 #include "vaccination/cldf.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -60,6 +63,14 @@ private slots:
         card.show();
         QCOMPARE(w.pr().recordCount(), 2);
         QVERIFY(w.pr().locate(u("INF_ID"), HepB1));
+        // Each row says where its infection stands today, and the card counts what is late.
+        const forms::DatasetModel& model = *card.grid().datasetModel();
+        QCOMPARE(model.columns().at(1).field, u("STATUS"));
+        const QString word = model.index(w.pr().currentRow(), 1).data().toString();
+        QVERIFY2((QStringList{u("Рано"), u("Пора"), u("Просрочено"), u("Выполнено"), u("Медотвод")}.contains(
+                     word)),
+                 qPrintable(word));
+        QVERIFY(card.overdueLine().text().startsWith(u("Просрочено: ")));
         w.ui.acceptDialog([&](QDialog& d) {
             QCOMPARE(d.windowTitle(), u("Ввод/корректировка прививки"));
             QCOMPARE(text(d, "PRIDATEEDIT"), u("11.02.2020"));
@@ -232,6 +243,29 @@ private slots:
         Dataset& cld = w.m->taCld();
         QVERIFY(cld.recordCount() > 0);
         QVERIFY(cld.find({u("PRI_DATE")}, {QDate(2020, 1, 10)}) >= 0);
+        // Each row's status: the given dose is done; the rest take the forecast's word on the
+        // working day (nearly seven and hardly vaccinated: something is overdue), with a colour.
+        const forms::DatasetModel& model = *view.grid().datasetModel();
+        int statusColumn = -1;
+        for (int c = 0; c < model.columns().size(); ++c)
+            if (model.columns().at(c).field == u("STATUS"))
+                statusColumn = c;
+        QVERIFY(statusColumn >= 0);
+        const auto status = [&](int row) {
+            return model.index(row, statusColumn).data().toString();
+        };
+        const int done = cld.find({u("PRI_DATE")}, {QDate(2020, 1, 10)});
+        QCOMPARE(status(done), u("Выполнено"));
+        QVERIFY(model.index(done, statusColumn).data(Qt::ForegroundRole).value<QColor>().isValid());
+        const QStringList words{u("Рано"), u("Пора"), u("Просрочено"), u("Медотвод"), u("Не положено")};
+        QStringList seen;
+        for (int row = 0; row < cld.recordCount(); ++row)
+            if (row != done)
+                seen << status(row);
+        QVERIFY2(!seen.isEmpty() && std::all_of(seen.cbegin(), seen.cend(),
+                                                [&](const QString& x) { return words.contains(x); }),
+                 qPrintable(seen.join(u',')));
+        QVERIFY(seen.contains(u("Просрочено")));
         w.ui.rejectDialog();
         QVERIFY(view.run(u(forms::commands::Print)));
         QCOMPARE(view.printTitle(), calendarTitle(list));
