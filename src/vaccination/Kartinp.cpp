@@ -392,6 +392,34 @@ bool TfmKartinp::chooseFromRegister() {
     return true;
 }
 
+// The chain of a policy or a name search: the registry's persons first, then the fund's register.
+// True when the search ended there: a card opened, a register entry taken over or a failure shown.
+bool TfmKartinp::searchPeopleThenRegister(const QString& fio, qint64 peopleNumber, qint64 registerNumber) {
+    int id = 0;
+    if (!m_ui.guarded([&] {
+            data::Dataset& people = m_dm.quVybPeople();
+            people.close();
+            people.setParam(QStringLiteral("FIO"), fio);
+            people.setParam(QStringLiteral("NUMBER"), peopleNumber);
+            people.open();
+            id = choosePerson(people, QStringLiteral("ID"), false);
+        }))
+        return true;
+    if (id > 0) {
+        openCard(id);
+        return true;
+    }
+    if (!m_ui.guarded([&] {
+            data::Dataset& r = m_dm.quReestr();
+            r.close();
+            r.setParam(QStringLiteral("FIO"), fio);
+            r.setParam(QStringLiteral("NUMBER"), registerNumber);
+            r.open();
+        }))
+        return true;
+    return chooseFromRegister();
+}
+
 void TfmKartinp::searchByPolicy() {
     if (registry::significantLength(m_policy->text()) < 3 || cardOpen()) {
         m_ui.message(tooShortText());
@@ -400,31 +428,8 @@ void TfmKartinp::searchByPolicy() {
     qint64 number = 0;
     if (!wholeNumber(m_policy->text(), number))
         return;
-    int id = 0;
-    bool ok = m_ui.guarded([&] {
-        data::Dataset& people = m_dm.quVybPeople();
-        people.close();
-        people.setParam(QStringLiteral("FIO"), QStringLiteral("111"));
-        people.setParam(QStringLiteral("NUMBER"), number);
-        people.open();
-        id = choosePerson(people, QStringLiteral("ID"), false);
-    });
-    if (!ok)
-        return;
-    if (id > 0) {
-        openCard(id);
-        return;
-    }
-    ok = m_ui.guarded([&] {
-        data::Dataset& r = m_dm.quReestr();
-        r.close();
-        r.setParam(QStringLiteral("FIO"), QStringLiteral("111"));
-        r.setParam(QStringLiteral("NUMBER"), number);
-        r.open();
-    });
-    if (!ok || chooseFromRegister())
-        return;
-    m_card->setFocus();
+    if (!searchPeopleThenRegister(QStringLiteral("111"), number, number))
+        m_card->setFocus();
 }
 
 void TfmKartinp::searchByCard() {
@@ -456,32 +461,8 @@ void TfmKartinp::searchByName() {
         m_ui.message(tooShortText());
         return;
     }
-    const QString pattern = registry::namePattern(m_name->text());
-    int id = 0;
-    bool ok = m_ui.guarded([&] {
-        data::Dataset& people = m_dm.quVybPeople();
-        people.close();
-        people.setParam(QStringLiteral("FIO"), pattern);
-        people.setParam(QStringLiteral("NUMBER"), -111);
-        people.open();
-        id = choosePerson(people, QStringLiteral("ID"), false);
-    });
-    if (!ok)
-        return;
-    if (id > 0) {
-        openCard(id);
-        return;
-    }
-    ok = m_ui.guarded([&] {
-        data::Dataset& r = m_dm.quReestr();
-        r.close();
-        r.setParam(QStringLiteral("FIO"), pattern);
-        r.setParam(QStringLiteral("NUMBER"), -11111);
-        r.open();
-    });
-    if (!ok || chooseFromRegister())
-        return;
-    newCard();
+    if (!searchPeopleThenRegister(registry::namePattern(m_name->text()), -111, -11111))
+        newCard();
 }
 
 } // namespace vaccination

@@ -67,6 +67,7 @@ private:
     int choosePerson(data::Dataset& found, const QString& idField, bool byCard);
     // The register chooser and the takeover; true when the search ends here.
     bool chooseFromRegister();
+    bool searchPeopleThenRegister(const QString& fio, qint64 peopleNumber, qint64 registerNumber);
 
     data::TdmS& m_dm;
     forms::Ui& m_ui;
