@@ -43,71 +43,71 @@ Control* bound(Control* c, data::Dataset& ds, const QString& field, DataControl*
 
 } // namespace
 
-QWidget* makeFieldControl(const FieldSpec& spec, data::Dataset& ds, Ui& ui, QWidget* parent,
+QWidget* makeFieldControl(const FieldSpec& item, data::Dataset& ds, Ui& ui, QWidget* parent,
                           DataControl*& control) {
     control = nullptr;
     QWidget* w = nullptr;
-    const FieldSpec::Kind kind = spec.kind == FieldSpec::Kind::Auto ? kindOfType(ds, spec.field) : spec.kind;
+    const FieldSpec::Kind kind = item.kind == FieldSpec::Kind::Auto ? kindOfType(ds, item.field) : item.kind;
     switch (kind) {
     case FieldSpec::Kind::Auto:
     case FieldSpec::Kind::Text: {
         auto* e = new DbEdit(parent);
-        e->setUpperCase(spec.upperCase);
-        if (spec.maxLength > 0)
-            e->setMaxLength(spec.maxLength);
-        w = bound(e, ds, spec.field, control);
+        e->setUpperCase(item.upperCase);
+        if (item.maxLength > 0)
+            e->setMaxLength(item.maxLength);
+        w = bound(e, ds, item.field, control);
         break;
     }
     case FieldSpec::Kind::Number:
-        w = bound(new DbNumberEdit(parent), ds, spec.field, control);
+        w = bound(new DbNumberEdit(parent), ds, item.field, control);
         break;
     case FieldSpec::Kind::Date:
-        w = bound(new DbDateEdit(parent), ds, spec.field, control);
+        w = bound(new DbDateEdit(parent), ds, item.field, control);
         break;
     case FieldSpec::Kind::Check:
-        w = bound(new DbCheckBox(spec.shownCaption(), parent), ds, spec.field, control);
+        w = bound(new DbCheckBox(item.shownCaption(), parent), ds, item.field, control);
         break;
     case FieldSpec::Kind::Lookup: {
         auto* b = new DbLookupCombo(parent);
-        spec.lookup.open();
-        if (spec.lookup.dataset)
-            b->setLookup(*spec.lookup.dataset, spec.lookup.keyField, spec.lookup.columns,
-                         spec.lookup.displayField);
-        b->setClearable(spec.clearable);
-        w = bound(b, ds, spec.field, control);
+        item.lookup.open();
+        if (item.lookup.dataset)
+            b->setLookup(*item.lookup.dataset, item.lookup.keyField, item.lookup.columns,
+                         item.lookup.displayField);
+        b->setClearable(item.clearable);
+        w = bound(b, ds, item.field, control);
         break;
     }
     case FieldSpec::Kind::Chooser: {
         auto* c = new DbChooserEdit(ui, parent);
-        spec.lookup.open();
-        c->setLookup(spec.lookup);
-        c->setClearable(spec.clearable);
-        w = bound(c, ds, spec.field, control);
+        item.lookup.open();
+        c->setLookup(item.lookup);
+        c->setClearable(item.clearable);
+        w = bound(c, ds, item.field, control);
         break;
     }
     case FieldSpec::Kind::Display: {
         auto* t = new DbText(parent);
-        t->bind(ds, spec.field);
+        t->bind(ds, item.field);
         t->setFocusPolicy(Qt::NoFocus);
         w = t;
         break;
     }
     case FieldSpec::Kind::Spin: {
         auto* s = new DbSpinEdit(parent);
-        s->setRange(spec.minimum - 1, spec.maximum);
-        w = bound(s, ds, spec.field, control);
+        s->setRange(item.minimum - 1, item.maximum);
+        w = bound(s, ds, item.field, control);
         break;
     }
     case FieldSpec::Kind::Radio:
-        w = bound(new DbRadioGroup(spec.shownCaption(), spec.items, parent), ds, spec.field, control);
+        w = bound(new DbRadioGroup(item.shownCaption(), item.items, parent), ds, item.field, control);
         break;
     }
-    w->setObjectName(spec.objectName());
-    w->setAccessibleName(spec.shownCaption());
+    w->setObjectName(item.objectName());
+    w->setAccessibleName(item.shownCaption());
     const int charWidth = QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0'));
     if (kind != FieldSpec::Kind::Check && kind != FieldSpec::Kind::Radio)
-        w->setMinimumWidth(std::max(4, spec.width) * charWidth + 12);
-    if (spec.readOnly)
+        w->setMinimumWidth(std::max(4, item.width) * charWidth + 12);
+    if (item.readOnly)
         setControlReadOnly(w, true);
     return w;
 }

@@ -1,6 +1,6 @@
 // One row of a record editor as a window declares it: the field, the kind of control, the
 // caption, the width in characters, the lookup or chooser behind a key, and whether the control
-// is read-only or takes letters in upper case. makeFieldControl builds the bound control a spec
+// is read-only or takes letters in upper case. makeFieldControl builds the bound control a item
 // describes, so that every editor gets the same controls for the same kinds.
 #pragma once
 
@@ -51,9 +51,9 @@ struct FieldSpec {
 
 using FieldSpecs = QList<FieldSpec>;
 
-// Builds the control a spec describes, bound to `field` of `dataset`, named and sized; `control`
+// Builds the control a item describes, bound to `field` of `dataset`, named and sized; `control`
 // receives its data-control side (what the editor commits).
-QWidget* makeFieldControl(const FieldSpec& spec, data::Dataset& dataset, Ui& ui, QWidget* parent,
+QWidget* makeFieldControl(const FieldSpec& item, data::Dataset& dataset, Ui& ui, QWidget* parent,
                           DataControl*& control);
 
 // Makes a control read-only (or not) the way its kind allows: a line edit stays selectable.

@@ -27,25 +27,25 @@ QFormLayout* TfmRec::form() {
     return m_form;
 }
 
-QWidget* TfmRec::make(const FieldSpec& spec) {
+QWidget* TfmRec::make(const FieldSpec& item) {
     if (!m_ds || !m_ui)
         throw std::logic_error("a record editor without a dataset");
     DataControl* control = nullptr;
-    QWidget* w = makeFieldControl(spec, *m_ds, *m_ui, clientPanel(), control);
+    QWidget* w = makeFieldControl(item, *m_ds, *m_ui, clientPanel(), control);
     if (m_viewOnly)
         setControlReadOnly(w, true);
-    m_entries.append({spec.field, w, control});
+    m_entries.append({item.field, w, control});
     return w;
 }
 
 void TfmRec::addFields(const FieldSpecs& specs) {
-    for (const FieldSpec& spec : specs) {
-        QWidget* w = make(spec);
+    for (const FieldSpec& item : specs) {
+        QWidget* w = make(item);
         // A check box or a radio group carries its own caption.
-        const bool captioned = spec.kind == FieldSpec::Kind::Check || spec.kind == FieldSpec::Kind::Radio ||
-                               (spec.kind == FieldSpec::Kind::Auto && m_ds->hasField(spec.field) &&
-                                m_ds->fieldType(m_ds->fieldIndex(spec.field)) == QMetaType::Bool);
-        addRow(captioned ? QString() : spec.shownCaption(), w);
+        const bool captioned = item.kind == FieldSpec::Kind::Check || item.kind == FieldSpec::Kind::Radio ||
+                               (item.kind == FieldSpec::Kind::Auto && m_ds->hasField(item.field) &&
+                                m_ds->fieldType(m_ds->fieldIndex(item.field)) == QMetaType::Bool);
+        addRow(captioned ? QString() : item.shownCaption(), w);
     }
 }
 

@@ -36,9 +36,9 @@ public:
     QFormLayout* form();
     // Builds the controls of the specs and adds them as captioned rows, in order.
     void addFields(const FieldSpecs& specs);
-    // Builds, binds and registers the control of one spec without placing it (for a hand-placed
+    // Builds, binds and registers the control of one item without placing it (for a hand-placed
     // row); the editor commits it with the rest.
-    QWidget* make(const FieldSpec& spec);
+    QWidget* make(const FieldSpec& item);
     // A hand-placed row of the form: a caption and any widget or layout.
     void addRow(const QString& caption, QWidget* widget);
     void addRow(const QString& caption, QLayout* layout);

@@ -1,8 +1,6 @@
 // The person editor "Ввод/корректировка личных данных".
 #include "registry/Pedit.h"
 
-#include "data/DuplicatePersons.h"
-
 #include <QVBoxLayout>
 
 namespace registry {
@@ -28,20 +26,17 @@ void TfmPedit::done(int result) {
             return;
         }
         // A new person who seems registered already: the registered one may be corrected instead.
-        if (p.state() == data::State::Insert) {
-            QList<data::PersonMatch> matches;
-            if (!m_ui.guarded([&] { matches = data::findDuplicates(p); }))
+        const std::optional<int> instead = registeredInstead(p, m_ui);
+        if (!instead)
+            return;
+        if (*instead > 0) {
+            if (!m_ui.guarded([&] {
+                    m_dm.loadPerson(*instead);
+                    p.edit();
+                }))
                 return;
-            if (!matches.isEmpty() && m_ui.ask(data::duplicateWarning(matches))) {
-                p.cancel();
-                if (!m_ui.guarded([&] {
-                        m_dm.loadPerson(matches.first().id);
-                        p.edit();
-                    }))
-                    return;
-                m_fields->setUpCascade();
-                return; // the registered person's card stays open for correction
-            }
+            m_fields->setUpCascade();
+            return; // the registered person's card stays open for correction
         }
         // On failure the card stays open with what was typed, so nothing is lost.
         if (!m_ui.guarded([&p] { p.post(); }))

@@ -1,6 +1,8 @@
 // The fields of a person's card bound to quPeople, shared by the person editor and card input.
 #include "registry/PersonFields.h"
 
+#include "data/DuplicatePersons.h"
+
 #include "db/DbError.h"
 #include "forms/DbCheckBox.h"
 #include "forms/DbDateEdit.h"
@@ -291,6 +293,18 @@ bool PersonFields::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_risk && event->type() == QEvent::MouseButtonRelease)
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+std::optional<int> registeredInstead(data::Dataset& person, forms::Ui& ui) {
+    if (person.state() != data::State::Insert)
+        return 0;
+    QList<data::PersonMatch> matches;
+    if (!ui.guarded([&] { matches = data::findDuplicates(person); }))
+        return std::nullopt;
+    if (matches.isEmpty() || !ui.ask(data::duplicateWarning(matches)))
+        return 0;
+    person.cancel();
+    return matches.first().id;
 }
 
 } // namespace registry

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 namespace forms {
 class DataControl;
@@ -59,5 +60,10 @@ private:
     LookupBox* m_workPlace = nullptr;
     forms::DbCheckBox* m_risk = nullptr;
 };
+
+// For a new person whose name and birth date or policy a registered person has: whether the user
+// takes the registered person instead (the new row then dropped). Its key, 0 to save the new person,
+// nothing when the look-up failed and said so.
+std::optional<int> registeredInstead(data::Dataset& person, forms::Ui& ui);
 
 } // namespace registry

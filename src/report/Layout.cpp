@@ -588,12 +588,12 @@ PreparedReport buildReport(const Form& form, const ReportInputs& inputs) {
     return r;
 }
 
-QFont objectFont(const FontSpec& spec) {
-    QFont f(spec.family);
-    f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+QFont objectFont(const FontSpec& item) {
+    QFont f(item.family);
+    f.setPointSizeF(item.size);
+    f.setBold(item.bold);
+    f.setItalic(item.italic);
+    f.setUnderline(item.underline);
     return f;
 }
 

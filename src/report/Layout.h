@@ -27,7 +27,7 @@ struct ReportInputs {
 PreparedReport buildReport(const Form& form, const ReportInputs& inputs);
 
 // The font an object is drawn with.
-QFont objectFont(const FontSpec& spec);
+QFont objectFont(const FontSpec& item);
 // The height, in mm, that a text takes in a box `widthMm` wide.
 double textHeightMm(const FontSpec& font, double widthMm, const QString& text, bool wrap);
 // Qt's text flags for an object's alignment and wrapping.

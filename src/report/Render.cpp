@@ -173,12 +173,12 @@ private:
         return l.shaped.insert(s, shaped).value();
     }
 
-    Look& look(const FontSpec& spec) {
+    Look& look(const FontSpec& item) {
         for (const auto& [s, l] : m_looks)
-            if (s == spec)
+            if (s == item)
                 return *l;
-        QFont f = objectFont(spec);
-        m_looks.emplace_back(spec, std::make_unique<Look>(Look{f, QFontMetricsF(f, m_p.device()), {}}));
+        QFont f = objectFont(item);
+        m_looks.emplace_back(item, std::make_unique<Look>(Look{f, QFontMetricsF(f, m_p.device()), {}}));
         return *m_looks.back().second;
     }
 

@@ -1,7 +1,6 @@
 // Card input mode "Режим ввода и корректировки учетных карт".
 #include "vaccination/Kartinp.h"
 
-#include "data/DuplicatePersons.h"
 #include "forms/ChooserDialog.h"
 #include "registry/PeopleSearch.h"
 #include "registry/PersonFields.h"
@@ -301,15 +300,12 @@ void TfmKartinp::saveCard() {
     if (!saved)
         return;
     // A new card of someone registered already: the registered card may be opened instead.
-    if (p.state() == data::State::Insert) {
-        QList<data::PersonMatch> matches;
-        if (!m_ui.guarded([&] { matches = data::findDuplicates(p); }))
-            return;
-        if (!matches.isEmpty() && m_ui.ask(data::duplicateWarning(matches))) {
-            p.cancel();
-            openCard(matches.first().id);
-            return;
-        }
+    const std::optional<int> instead = registry::registeredInstead(p, m_ui);
+    if (!instead)
+        return;
+    if (*instead > 0) {
+        openCard(*instead);
+        return;
     }
     // On failure the card stays open with what was typed.
     if (!m_ui.guarded([&p] { p.post(); }))

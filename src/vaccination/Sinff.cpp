@@ -110,9 +110,9 @@ TfmSinf::TfmSinf(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : TreeWindow(dm
 }
 
 QWidget* TfmSinf::bound(QWidget* parent, const QString& field, int kind, int width, int maximum) {
-    forms::FieldSpec spec{.field = field, .kind = K(kind), .width = width, .maximum = maximum};
+    forms::FieldSpec item{.field = field, .kind = K(kind), .width = width, .maximum = maximum};
     forms::DataControl* control = nullptr;
-    QWidget* w = forms::makeFieldControl(spec, dm().taSinf(), ui(), parent, control);
+    QWidget* w = forms::makeFieldControl(item, dm().taSinf(), ui(), parent, control);
     if (control)
         m_controls.append(control);
     return w;
@@ -214,12 +214,12 @@ QWidget* TfmSinf::procedurePage() {
     m_controls.append(sexControl);
     auto lookup = [this, planning, pf](const char* field, data::Dataset& list, const char* key,
                                        const char* name, const char* caption, const char* title) {
-        forms::FieldSpec spec{.field = s(field),
+        forms::FieldSpec item{.field = s(field),
                               .kind = K::Lookup,
                               .width = 30,
                               .lookup = {&list, s(key), {{s(name), s(title), 220}, {s(key), s("Код"), 60}}}};
         forms::DataControl* c = nullptr;
-        pf->addRow(s(caption), forms::makeFieldControl(spec, dm().taSinf(), ui(), planning, c));
+        pf->addRow(s(caption), forms::makeFieldControl(item, dm().taSinf(), ui(), planning, c));
         m_controls.append(c);
     };
     lookup("COD_GRUP", dm().taGrr(), "GRR_CODE", "GRR_NAME", "Группа риска", "Группа риска");

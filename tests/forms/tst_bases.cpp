@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(w.marked, 2);
     }
 
-    // The editor of a field-spec table: rows laid out by the base, a hand-placed control
+    // The editor of a table of field descriptions: rows laid out by the base, a hand-placed control
     // committed with them, a failed post keeping what was typed, any other close cancelling.
     void recordEditorFromFieldSpecs() {
         KidsFixture f;
