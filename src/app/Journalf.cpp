@@ -16,21 +16,19 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace app {
 
 namespace {
 
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 QString changeText(const QString& change) {
     if (change == QLatin1String("insert"))
-        return u("добавление");
+        return u"добавление"_s;
     if (change == QLatin1String("update"))
-        return u("изменение");
+        return u"изменение"_s;
     if (change == QLatin1String("delete"))
-        return u("удаление");
+        return u"удаление"_s;
     return change;
 }
 
@@ -77,22 +75,22 @@ TfmJournal::TfmJournal(data::TdmS& dm, forms::Ui& ui, int personId, QWidget* par
     : QDialog(parent), m_dm(dm), m_ui(ui), m_from(new DatePicker(this)), m_to(new DatePicker(this)),
       m_login(new QLineEdit(this)), m_table(new QComboBox(this)), m_person(new QLineEdit(this)) {
     setObjectName(QStringLiteral("TfmJournal"));
-    setWindowTitle(personId ? u("История изменений") : u("Журнал изменений"));
+    setWindowTitle(personId ? u"История изменений"_s : u"Журнал изменений"_s);
     m_from->lineEdit()->setObjectName(QStringLiteral("FromDateEdit"));
     m_to->lineEdit()->setObjectName(QStringLiteral("ToDateEdit"));
-    m_from->lineEdit()->setAccessibleName(u("С даты"));
-    m_to->lineEdit()->setAccessibleName(u("По дату"));
+    m_from->lineEdit()->setAccessibleName(u"С даты"_s);
+    m_to->lineEdit()->setAccessibleName(u"По дату"_s);
     m_login->setObjectName(QStringLiteral("LoginEdit"));
     m_table->setObjectName(QStringLiteral("TableCombo"));
     m_person->setObjectName(QStringLiteral("PersonEdit"));
     m_person->setValidator(new QIntValidator(1, 2147483647, m_person));
-    m_table->addItem(u("(все)"), QString());
+    m_table->addItem(u"(все)"_s, QString());
     for (const db::schema::JournalledTable& t : db::schema::journalledTables())
         m_table->addItem(QString::fromUtf8(t.table->name), QString::fromUtf8(t.table->name));
 
     auto* filters = new QFormLayout;
     auto label = [this](const char* text, QWidget* buddy) {
-        auto* l = new QLabel(u(text), this);
+        auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setBuddy(buddy);
         return l;
     };
@@ -101,28 +99,28 @@ TfmJournal::TfmJournal(data::TdmS& dm, forms::Ui& ui, int personId, QWidget* par
     filters->addRow(label("&3 - Пользователь:", m_login), m_login);
     filters->addRow(label("&4 - Таблица:", m_table), m_table);
     filters->addRow(label("&5 - Ид.№ пациента:", m_person), m_person);
-    auto* refreshBtn = new QPushButton(u("&Обновить (F5)"), this);
+    auto* refreshBtn = new QPushButton(u"&Обновить (F5)"_s, this);
     refreshBtn->setObjectName(QStringLiteral("RefreshBtn"));
     refreshBtn->setAutoDefault(false);
     filters->addRow(QString(), refreshBtn);
 
     m_list =
-        table({u("Время"), u("Пользователь"), u("Таблица"), u("Ключ"), u("Изменение"), u("Было"), u("Стало")},
+        table({u"Время"_s, u"Пользователь"_s, u"Таблица"_s, u"Ключ"_s, u"Изменение"_s, u"Было"_s, u"Стало"_s},
               QStringLiteral("JournalGrid"), this);
-    m_list->setAccessibleName(u("Изменения"));
+    m_list->setAccessibleName(u"Изменения"_s);
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
-    m_details = table({u("Поле"), u("Было"), u("Стало")}, QStringLiteral("ValuesGrid"), this);
-    m_details->setAccessibleName(u("Было и стало"));
+    m_details = table({u"Поле"_s, u"Было"_s, u"Стало"_s}, QStringLiteral("ValuesGrid"), this);
+    m_details->setAccessibleName(u"Было и стало"_s);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_list);
     split->addWidget(m_details);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
 
-    m_restore = new QPushButton(u("&Восстановить прививку"), this);
+    m_restore = new QPushButton(u"&Восстановить прививку"_s, this);
     m_restore->setObjectName(QStringLiteral("RestoreBtn"));
     m_restore->setAutoDefault(false);
-    auto* close = new QPushButton(u("&Закрыть"), this);
+    auto* close = new QPushButton(u"&Закрыть"_s, this);
     close->setObjectName(QStringLiteral("CloseBtn"));
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
@@ -204,12 +202,12 @@ void TfmJournal::restoreVaccination() {
     if (row < 0 || row >= m_entries.size() || !isDeletedVaccination(m_entries.at(row)))
         return;
     const qint64 id = m_entries.at(row).id;
-    if (!m_ui.ask(u("Восстановить удалённую прививку?")))
+    if (!m_ui.ask(u"Восстановить удалённую прививку?"_s))
         return;
     int restored = 0;
     if (!m_ui.guarded([&] { restored = db::journal::restoreDeletedVaccination(m_dm.connection(), id); }))
         return;
-    m_ui.message(u("Прививка восстановлена (Ид.№ %1)").arg(restored));
+    m_ui.message(u"Прививка восстановлена (Ид.№ %1)"_s.arg(restored));
     refresh();
 }
 

@@ -18,19 +18,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace app {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
+namespace app {
 
 TfmMyConnect::TfmMyConnect(forms::Ui& ui, LoginMemory& memory, LoginAttempt attempt, DatabaseMaker maker,
                            const QString& server, QWidget* parent)
     : QDialog(parent), m_ui(ui), m_memory(memory), m_attempt(std::move(attempt)), m_maker(std::move(maker)) {
     setObjectName(QStringLiteral("TfmMyConnect"));
-    setWindowTitle(u("Регистрация"));
+    setWindowTitle(u"Регистрация"_s);
     build();
 
     // The servers offered: the local database first, then those used before.
@@ -55,9 +51,9 @@ TfmMyConnect::TfmMyConnect(forms::Ui& ui, LoginMemory& memory, LoginAttempt atte
 void TfmMyConnect::build() {
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    auto* product = new QLabel(u("Программа \"Веламт - Торвелин\""), this);
+    auto* product = new QLabel(u"Программа \"Веламт - Торвелин\""_s, this);
     product->setObjectName(QStringLiteral("ProductLabel"));
-    auto* prompt = new QLabel(u("Введите Ваше пользовательское имя и пароль"), this);
+    auto* prompt = new QLabel(u"Введите Ваше пользовательское имя и пароль"_s, this);
     prompt->setObjectName(QStringLiteral("PromptLabel"));
     auto* lines = new QVBoxLayout;
     lines->addWidget(product);
@@ -81,13 +77,13 @@ void TfmMyConnect::build() {
     m_server->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     auto* boxes = new QFormLayout;
-    boxes->addRow(u("&Имя пользователя:"), m_user);
-    boxes->addRow(u("&Пароль:"), m_password);
-    boxes->addRow(u("&Сервер:"), m_server);
+    boxes->addRow(u"&Имя пользователя:"_s, m_user);
+    boxes->addRow(u"&Пароль:"_s, m_password);
+    boxes->addRow(u"&Сервер:"_s, m_server);
     // The combo's editor is what the user types into: it carries the box's name too.
-    m_server->lineEdit()->setAccessibleName(u("Сервер:"));
+    m_server->lineEdit()->setAccessibleName(u"Сервер:"_s);
 
-    auto* group = new QGroupBox(u("Аутентификация"), this);
+    auto* group = new QGroupBox(u"Аутентификация"_s, this);
     group->setObjectName(QStringLiteral("AuthGroup"));
     m_windows = new QRadioButton(QStringLiteral("Windows"), group);
     m_windows->setObjectName(QStringLiteral("WindowsAuth"));
@@ -108,11 +104,11 @@ void TfmMyConnect::build() {
     auto* line = new QFrame(this);
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
-    m_connect = new QPushButton(u("Соединить"), this);
+    m_connect = new QPushButton(u"Соединить"_s, this);
     m_connect->setObjectName(QStringLiteral("ConnectBtn"));
     m_connect->setDefault(true);
     m_connect->setAutoDefault(true);
-    m_cancel = new QPushButton(u("Отмена"), this);
+    m_cancel = new QPushButton(u"Отмена"_s, this);
     m_cancel->setObjectName(QStringLiteral("CancelBtn"));
     m_cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
@@ -155,11 +151,11 @@ bool TfmMyConnect::namesNewDatabase(const data::LoginEntries& e) const {
 
 bool TfmMyConnect::agreeToNewDatabase(const data::LoginEntries& e) {
     const db::Target target = db::Target::parse(e.server, LoginMemory::defaultDatabaseFile());
-    if (!m_ui.ask(u("Базы данных в файле «%1» нет.\nСоздать новую базу данных?").arg(target.file)))
+    if (!m_ui.ask(u"Базы данных в файле «%1» нет.\nСоздать новую базу данных?"_s.arg(target.file)))
         return false;
     // The new database's first login is whoever creates it: there is no built-in account.
     if (e.user.isEmpty() || e.password.isEmpty()) {
-        m_ui.error(u("Для новой базы данных введите имя пользователя и пароль её первого пользователя."));
+        m_ui.error(u"Для новой базы данных введите имя пользователя и пароль её первого пользователя."_s);
         (e.user.isEmpty() ? m_user : m_password)->setFocus();
         return false;
     }

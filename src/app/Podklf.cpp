@@ -16,13 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace app {
 
 namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 QLineEdit* box(const char* name, const QString& accessible, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -35,49 +33,49 @@ QLineEdit* box(const char* name, const QString& accessible, QWidget* parent) {
 TfmPodkl::TfmPodkl(forms::Ui& ui, const QString& defaultFile, QWidget* parent)
     : forms::TfmSingle(parent), m_ui(ui), m_defaultFile(defaultFile) {
     setObjectName(QStringLiteral("TfmPodkl"));
-    setWindowTitle(u("Подключение файла Базы Данных"));
+    setWindowTitle(u"Подключение файла Базы Данных"_s);
     QWidget* client = clientPanel();
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* label = new QLabel(u("Путь к базе данных"), client);
+    auto* label = new QLabel(u"Путь к базе данных"_s, client);
     layout->addWidget(label);
     auto* fileRow = new QHBoxLayout;
-    m_file = box("FileEdit", u("Путь к базе данных"), client);
+    m_file = box("FileEdit", u"Путь к базе данных"_s, client);
     m_file->setText(db::attachHint());
     m_file->selectAll();
     label->setBuddy(m_file);
     m_browse = new QToolButton(client);
     m_browse->setObjectName(QStringLiteral("BrowseBtn"));
     m_browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    m_browse->setToolTip(u("Проводник"));
-    m_browse->setAccessibleName(u("Проводник"));
+    m_browse->setToolTip(u"Проводник"_s);
+    m_browse->setAccessibleName(u"Проводник"_s);
     connect(m_browse, &QToolButton::clicked, this, &TfmPodkl::browse);
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_browse);
     layout->addLayout(fileRow);
 
     // Where the registry goes: this workstation's registry file, or an empty database on a server.
-    auto* where = new QGroupBox(u("Куда подключить"), client);
+    auto* where = new QGroupBox(u"Куда подключить"_s, client);
     auto* form = new QFormLayout(where);
-    m_server = box("ServerEdit", u("Сервер"), where);
-    m_server->setPlaceholderText(u("файл этого компьютера: ") + QFileInfo(defaultFile).fileName());
+    m_server = box("ServerEdit", u"Сервер"_s, where);
+    m_server->setPlaceholderText(u"файл этого компьютера: "_s + QFileInfo(defaultFile).fileName());
     m_server->setToolTip(
-        u("Пусто - файл базы данных этого компьютера; сервер[:порт] - база rodmi на сервере"));
-    m_user = box("UserEdit", u("Имя пользователя"), where);
-    m_password = box("PasswordEdit", u("Пароль"), where);
+        u"Пусто - файл базы данных этого компьютера; сервер[:порт] - база rodmi на сервере"_s);
+    m_user = box("UserEdit", u"Имя пользователя"_s, where);
+    m_password = box("PasswordEdit", u"Пароль"_s, where);
     m_password->setEchoMode(QLineEdit::Password);
-    form->addRow(u("&Сервер:"), m_server);
-    form->addRow(u("&Имя пользователя:"), m_user);
-    form->addRow(u("&Пароль:"), m_password);
+    form->addRow(u"&Сервер:"_s, m_server);
+    form->addRow(u"&Имя пользователя:"_s, m_user);
+    form->addRow(u"&Пароль:"_s, m_password);
     layout->addWidget(where);
     m_file->setFocus();
 }
 
 void TfmPodkl::browse() {
     forms::FileRequest request;
-    request.caption = u("Файл базы данных");
-    request.filter = u("Файлы БД (*.dat *.sqlite *.db);;Все файлы (*)");
+    request.caption = u"Файл базы данных"_s;
+    request.filter = u"Файлы БД (*.dat *.sqlite *.db);;Все файлы (*)"_s;
     const QString current = m_file->text().trimmed();
     if (!current.isEmpty() && current != db::attachHint())
         request.directory = QFileInfo(current).absolutePath();

@@ -22,16 +22,12 @@
 #include "vaccination/Serolf.h"
 #include "vaccination/Sinff.h"
 
+using namespace Qt::StringLiterals;
+
 namespace app {
 
-namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
-
 QString noConnectionText() {
-    return u("Нет соединения с базой данных");
+    return u"Нет соединения с базой данных"_s;
 }
 
 Program::Program(forms::Ui& ui, data::Session& session, LoginMemory& memory, const QString& server,

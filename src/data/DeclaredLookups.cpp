@@ -1,40 +1,39 @@
 // The lookups: the address lists of the cascade and the code lists that drop-down lists show.
 #include "data/TdmS.h"
 
+using namespace Qt::StringLiterals;
+
 namespace data::declared {
 
 namespace {
-QString q(const char* s) {
-    return QString::fromUtf8(s);
-}
 DatasetDecl codeList(const char* name, const char* object, const char* order = nullptr) {
-    QStringList sql{q("select * from ") + q(object)};
+    QStringList sql{u"select * from "_s + QString::fromUtf8(object)};
     if (order)
-        sql.append(q(order));
-    return DatasetDecl::make(q(name), Kind::Lookup, sql);
+        sql.append(QString::fromUtf8(order));
+    return DatasetDecl::make(QString::fromUtf8(name), Kind::Lookup, sql);
 }
 } // namespace
 
 QList<DatasetDecl> lookups() {
     const auto Text = QMetaType::QString;
     QList<DatasetDecl> out;
-    out << DatasetDecl::make(q("taObl"), Kind::Lookup,
-                             {q("select CITY_CODE,CITY_NAME,CITY_SOCR,CITY_INDEX"), q("from CITY"),
-                              q("where substring(CITY_CODE,3,9)='000000000'"), q("order by CITY_NAME")});
-    out << DatasetDecl::make(q("quRn"), Kind::Lookup,
-                             {q("select distinct CITY_CODE,CITY_NAME,CITY_SOCR,CITY_INDEX"), q("from CITY"),
-                              q("where (substring(CITY_CODE,9,3)='000')"),
-                              q("and (substring(CITY_CODE,1,2)=:S)"), q("order by CITY_NAME")})
-               .param(q("S"), Text);
-    out << DatasetDecl::make(q("quNasp"), Kind::Lookup,
-                             {q("select distinct CITY_CODE,CITY_NAME,CITY_SOCR,CITY_INDEX"), q("from CITY"),
-                              q("where substring(CITY_CODE,1,8)=:S"), q("order by CITY_NAME")})
-               .param(q("S"), Text);
-    out << DatasetDecl::make(q("quStreet"), Kind::Lookup,
-                             {q("select STREET_ID,STREET_NAME,STREET_SOCR,STREET_CODE"), q("FROM STREET"),
-                              q("WHERE"), q("(substring(STREET_CODE,1,11)=:S)"),
-                              q("AND (STREET_SOCR<>'ДОМ')"), q("ORDER BY STREET_NAME")})
-               .param(q("S"), Text);
+    out << DatasetDecl::make(u"taObl"_s, Kind::Lookup,
+                             {u"select CITY_CODE,CITY_NAME,CITY_SOCR,CITY_INDEX"_s, u"from CITY"_s,
+                              u"where substring(CITY_CODE,3,9)='000000000'"_s, u"order by CITY_NAME"_s});
+    out << DatasetDecl::make(u"quRn"_s, Kind::Lookup,
+                             {u"select distinct CITY_CODE,CITY_NAME,CITY_SOCR,CITY_INDEX"_s, u"from CITY"_s,
+                              u"where (substring(CITY_CODE,9,3)='000')"_s,
+                              u"and (substring(CITY_CODE,1,2)=:S)"_s, u"order by CITY_NAME"_s})
+               .param(u"S"_s, Text);
+    out << DatasetDecl::make(u"quNasp"_s, Kind::Lookup,
+                             {u"select distinct CITY_CODE,CITY_NAME,CITY_SOCR,CITY_INDEX"_s, u"from CITY"_s,
+                              u"where substring(CITY_CODE,1,8)=:S"_s, u"order by CITY_NAME"_s})
+               .param(u"S"_s, Text);
+    out << DatasetDecl::make(u"quStreet"_s, Kind::Lookup,
+                             {u"select STREET_ID,STREET_NAME,STREET_SOCR,STREET_CODE"_s, u"FROM STREET"_s,
+                              u"WHERE"_s, u"(substring(STREET_CODE,1,11)=:S)"_s,
+                              u"AND (STREET_SOCR<>'ДОМ')"_s, u"ORDER BY STREET_NAME"_s})
+               .param(u"S"_s, Text);
 
     out << codeList("taOrgtype", "ORGTYPE") << codeList("taStatus", "Status") << codeList("taGrz", "SPRGRZ")
         << codeList("taGrr", "SPRGRR") << codeList("taSt", "SPRST") << codeList("taDt", "SPRDT")
@@ -44,10 +43,10 @@ QList<DatasetDecl> lookups() {
         << codeList("taRo", "SPRRO") << codeList("taRm", "SPRRM") << codeList("taBcg", "SPRBCG")
         << codeList("taMantu", "SPRMANTU");
     // The second line is a slot: a window puts "WHERE PARENT>-1" there while it uses the list.
-    out << DatasetDecl::make(q("taVinf"), Kind::Lookup,
-                             {q("select * from VYBInfV"), QString(), q("ORDER BY PARENTNAME,COD")});
-    out << DatasetDecl::make(q("taSpriv"), Kind::Lookup,
-                             {q("select * from SPRIV"), q("WHERE PRIV_ID>0"), q("ORDER BY KOD1,KOD2")});
+    out << DatasetDecl::make(u"taVinf"_s, Kind::Lookup,
+                             {u"select * from VYBInfV"_s, QString(), u"ORDER BY PARENTNAME,COD"_s});
+    out << DatasetDecl::make(u"taSpriv"_s, Kind::Lookup,
+                             {u"select * from SPRIV"_s, u"WHERE PRIV_ID>0"_s, u"ORDER BY KOD1,KOD2"_s});
     return out;
 }
 

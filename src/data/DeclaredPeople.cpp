@@ -2,13 +2,11 @@
 // takeover, the calendar.
 #include "data/TdmS.h"
 
+using namespace Qt::StringLiterals;
+
 namespace data::declared {
 
 namespace {
-QString q(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // The columns of PEOPLE the program writes, in the order of the table.
 const char* const personColumns[] = {
     "FIO",       "SEX",    "SER",       "NUMBER", "COD_SMO",  "SNILS",   "DATAR",    "CITY_CODE",
@@ -19,7 +17,7 @@ const char* const personColumns[] = {
 QStringList personWrittenColumns() {
     QStringList out;
     for (const char* c : personColumns)
-        out.append(q(c));
+        out.append(QString::fromUtf8(c));
     return out;
 }
 } // namespace
@@ -38,46 +36,46 @@ QList<DatasetDecl> people() {
     }
     for (int i = 0; i + 1 < sets.size(); ++i)
         sets[i] += QLatin1Char(',');
-    out << DatasetDecl::make(q("quPeople"), Kind::Cached,
-                             {q("select * from PeopleV"), q("where"), q("ID=:IDP"), q("ORDER BY FIO")})
-               .param(q("IDP"), Int, -1)
-               .base(q("PEOPLE"), {q("ID")}, true)
-               .writes(QStringList{q("INSERT INTO PEOPLE"),
-                                   q("  (") + cols.join(QStringLiteral(", ")) + q(")"), q("VALUES"),
-                                   q("  (") + values.join(QStringLiteral(", ")) + q(")")},
-                       QStringList{q("UPDATE PEOPLE"), q("SET")} + sets +
-                           QStringList{q("WHERE"), q("  ID = :Old_ID")},
-                       {q("DELETE FROM PEOPLE"), q("WHERE"), q("  ID = :Old_ID")});
+    out << DatasetDecl::make(u"quPeople"_s, Kind::Cached,
+                             {u"select * from PeopleV"_s, u"where"_s, u"ID=:IDP"_s, u"ORDER BY FIO"_s})
+               .param(u"IDP"_s, Int, -1)
+               .base(u"PEOPLE"_s, {u"ID"_s}, true)
+               .writes(QStringList{u"INSERT INTO PEOPLE"_s,
+                                   u"  ("_s + cols.join(QStringLiteral(", ")) + u")"_s, u"VALUES"_s,
+                                   u"  ("_s + values.join(QStringLiteral(", ")) + u")"_s},
+                       QStringList{u"UPDATE PEOPLE"_s, u"SET"_s} + sets +
+                           QStringList{u"WHERE"_s, u"  ID = :Old_ID"_s},
+                       {u"DELETE FROM PEOPLE"_s, u"WHERE"_s, u"  ID = :Old_ID"_s});
 
     // The search and the filter builder keep the first two lines and rewrite the rest.
-    out << DatasetDecl::make(q("quVk"), Kind::Lookup,
-                             {q("select * from PEOPLEV"), q("where (ID>0)"),
-                              q("AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))"),
-                              q("ORDER BY FIO")})
-               .param(q("FIO"), Text)
-               .param(q("NUMBER"), Int)
-               .param(q("NKART"), Int);
+    out << DatasetDecl::make(u"quVk"_s, Kind::Lookup,
+                             {u"select * from PEOPLEV"_s, u"where (ID>0)"_s,
+                              u"AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))"_s,
+                              u"ORDER BY FIO"_s})
+               .param(u"FIO"_s, Text)
+               .param(u"NUMBER"_s, Int)
+               .param(u"NKART"_s, Int);
 
-    out << DatasetDecl::make(q("quVybPeople"), Kind::Procedure)
-               .call(q("VYBPEOPLE"))
-               .param(q("FIO"), Text)
-               .param(q("NUMBER"), Int);
-    out << DatasetDecl::make(q("quReestr"), Kind::Procedure)
-               .call(q("VYBREESTR"))
-               .param(q("FIO"), Text)
-               .param(q("NUMBER"), Int);
-    out << DatasetDecl::make(q("spInsfromfoms"), Kind::Procedure).call(q("INSFOMS")).param(q("ID"), Int);
-    out << DatasetDecl::make(q("quVybPeople2"), Kind::Procedure).call(q("VYBPEOPLE2")).param(q("NKART"), Int);
-    out << DatasetDecl::make(q("spCLD"), Kind::Procedure)
-               .call(q("CRCLD"))
-               .param(q("ID"), Int)
-               .param(q("DATAR"), Date)
-               .param(q("SEX"), Int);
+    out << DatasetDecl::make(u"quVybPeople"_s, Kind::Procedure)
+               .call(u"VYBPEOPLE"_s)
+               .param(u"FIO"_s, Text)
+               .param(u"NUMBER"_s, Int);
+    out << DatasetDecl::make(u"quReestr"_s, Kind::Procedure)
+               .call(u"VYBREESTR"_s)
+               .param(u"FIO"_s, Text)
+               .param(u"NUMBER"_s, Int);
+    out << DatasetDecl::make(u"spInsfromfoms"_s, Kind::Procedure).call(u"INSFOMS"_s).param(u"ID"_s, Int);
+    out << DatasetDecl::make(u"quVybPeople2"_s, Kind::Procedure).call(u"VYBPEOPLE2"_s).param(u"NKART"_s, Int);
+    out << DatasetDecl::make(u"spCLD"_s, Kind::Procedure)
+               .call(u"CRCLD"_s)
+               .param(u"ID"_s, Int)
+               .param(u"DATAR"_s, Date)
+               .param(u"SEX"_s, Int);
 
-    out << DatasetDecl::make(q("taCld"), Kind::Lookup,
-                             {q("select CAL_DATE,PRINAME,INF,PRI_DATE from CLDPRIVV"), q("where ID=:ID"),
-                              q("ORDER BY CAL_DATE")})
-               .param(q("ID"), Int);
+    out << DatasetDecl::make(u"taCld"_s, Kind::Lookup,
+                             {u"select CAL_DATE,PRINAME,INF,PRI_DATE from CLDPRIVV"_s, u"where ID=:ID"_s,
+                              u"ORDER BY CAL_DATE"_s})
+               .param(u"ID"_s, Int);
     return out;
 }
 

@@ -3,13 +3,11 @@
 // the owner record.
 #include "data/TdmS.h"
 
+using namespace Qt::StringLiterals;
+
 namespace data::declared {
 
 namespace {
-QString q(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 const char* const orgColumns[] = {"RN_ID", "ORG_NAME", "ORG_FULLNAME", "AGE",   "FIO",        "ADRESS",
                                   "PHONE", "OKPO",     "INN",          "OKONX", "FAX",        "OKATO",
                                   "OGRN",  "OKVED",    "OKOGU",        "KPP",   "ORGTYPE_ID", "ORG_ID1"};
@@ -23,7 +21,7 @@ const char* const sinfColumns[] = {
 template <size_t N> QStringList names(const char* const (&cols)[N]) {
     QStringList out;
     for (const char* c : cols)
-        out.append(q(c));
+        out.append(QString::fromUtf8(c));
     return out;
 }
 
@@ -47,131 +45,131 @@ QList<DatasetDecl> reference() {
     const auto Text = QMetaType::QString;
     QList<DatasetDecl> out;
 
-    out << DatasetDecl::make(q("taAdm"), Kind::Direct, {q("select * from SPRRN")})
-               .base(q("SPRRN"), {q("RN_ID")});
+    out << DatasetDecl::make(u"taAdm"_s, Kind::Direct, {u"select * from SPRRN"_s})
+               .base(u"SPRRN"_s, {u"RN_ID"_s});
 
     const QStringList org = names(orgColumns);
-    out << DatasetDecl::make(q("taOrg"), Kind::Cached, {q("select * from ORGV")})
-               .base(q("SPRORG"), {q("ORG_ID")}, true)
-               .writes({q("INSERT INTO SPRORG"), q("  (") + org.join(QStringLiteral(", ")) + q(")"),
-                        q("VALUES"), q("  (") + params(org) + q(")")},
-                       {q("UPDATE SPRORG"), q("SET"), q("  ") + sets(org), q("WHERE"),
-                        q("  ORG_ID = :Old_ORG_ID")},
-                       {q("DELETE FROM SPRORG"), q("WHERE"), q("  ORG_ID = :Old_ORG_ID")});
+    out << DatasetDecl::make(u"taOrg"_s, Kind::Cached, {u"select * from ORGV"_s})
+               .base(u"SPRORG"_s, {u"ORG_ID"_s}, true)
+               .writes({u"INSERT INTO SPRORG"_s, u"  ("_s + org.join(QStringLiteral(", ")) + u")"_s,
+                        u"VALUES"_s, u"  ("_s + params(org) + u")"_s},
+                       {u"UPDATE SPRORG"_s, u"SET"_s, u"  "_s + sets(org), u"WHERE"_s,
+                        u"  ORG_ID = :Old_ORG_ID"_s},
+                       {u"DELETE FROM SPRORG"_s, u"WHERE"_s, u"  ORG_ID = :Old_ORG_ID"_s});
 
-    out << DatasetDecl::make(q("taGr"), Kind::Cached, {q("select * from Grnozv1"), q("order by COD")})
-               .base(q("SPRGR"), {q("CODE")}, true)
-               .writes({q("INSERT INTO SPRGR"), q("(NAME,NZNAME,DOZA,SPIRT,SPRIC,ROZLIV,PCENT,ED)"),
-                        q("VALUES (:NAME,:NZNAME,:DOZA,:SPIRT,:SPRIC,:ROZLIV,:PCENT,:ED)")},
-                       {q("UPDATE SPRGR"),
-                        q("SET NAME=:NAME,NZNAME=:NZNAME,DOZA=:DOZA,SPIRT=:SPIRT,SPRIC=:SPRIC,ROZLIV=:ROZLIV,"
-                          "PCENT=:PCENT,ED=:ED"),
-                        q("WHERE CODE=:CODE")},
-                       {q("DELETE FROM SPRGR"), q("WHERE"), q("  CODE = :CODE")});
-
-    out << DatasetDecl::make(
-               q("taVacpr"), Kind::Direct,
-               {q("select * from VACPRV"), q("where (ID_VACCIN=:CODE)"), q("ORDER BY PCOD,COD")})
-               .param(q("CODE"), Int)
-               .base(q("VACPRV"), {q("ID_VACCIN"), q("PRIV_ID")})
-               .columns({q("ID_VACCIN"), q("PRIV_ID")});
-
-    out << DatasetDecl::make(q("taVacmed"), Kind::Cached, {q("select * from VACMEDV"), q("where CODE=:CODE")})
-               .param(q("CODE"), Int)
-               .base(q("TVAC_MED"), {q("CODE"), q("DRUG_ID")})
-               .writes({q("INSERT INTO TVAC_MED (CODE,DRUG_ID)"), q("VALUES (:CODE,:DRUG_ID)")}, {},
-                       {q("DELETE FROM TVAC_MED"), q("WHERE"),
-                        q("  CODE = :Old_CODE AND DRUG_ID = :Old_DRUG_ID")});
-
-    out << DatasetDecl::make(q("taDrug"), Kind::Procedure).call(q("VYBDRUG")).param(q("NAME"), Text);
-
-    out << DatasetDecl::make(q("taOtv"), Kind::Direct, {q("select * from SPROTV"), q("order by OTV_NAME")})
-               .base(q("SPROTV"), {q("OTV_CODE")});
-
-    out << DatasetDecl::make(q("taCoder"), Kind::Lookup,
-                             {q("select * from CODER"), q("WHERE PARENT=-1 AND COD_COD=0 AND LEVEL=:LEVEL")})
-               .param(q("LEVEL"), Int, 1);
+    out << DatasetDecl::make(u"taGr"_s, Kind::Cached, {u"select * from Grnozv1"_s, u"order by COD"_s})
+               .base(u"SPRGR"_s, {u"CODE"_s}, true)
+               .writes({u"INSERT INTO SPRGR"_s, u"(NAME,NZNAME,DOZA,SPIRT,SPRIC,ROZLIV,PCENT,ED)"_s,
+                        u"VALUES (:NAME,:NZNAME,:DOZA,:SPIRT,:SPRIC,:ROZLIV,:PCENT,:ED)"_s},
+                       {u"UPDATE SPRGR"_s,
+                        u"SET NAME=:NAME,NZNAME=:NZNAME,DOZA=:DOZA,SPIRT=:SPIRT,SPRIC=:SPRIC,ROZLIV=:ROZLIV,"
+                        "PCENT=:PCENT,ED=:ED"_s,
+                        u"WHERE CODE=:CODE"_s},
+                       {u"DELETE FROM SPRGR"_s, u"WHERE"_s, u"  CODE = :CODE"_s});
 
     out << DatasetDecl::make(
-               q("taSpr"), Kind::Direct,
-               {q("select * from Coder"), q("where (SCOD_COD=:SCOD) AND (COD_COD>0)"), q("ORDER BY COD_COD")})
-               .param(q("SCOD"), Int)
-               .base(q("CODER"), {q("COD_ID")}, true);
+               u"taVacpr"_s, Kind::Direct,
+               {u"select * from VACPRV"_s, u"where (ID_VACCIN=:CODE)"_s, u"ORDER BY PCOD,COD"_s})
+               .param(u"CODE"_s, Int)
+               .base(u"VACPRV"_s, {u"ID_VACCIN"_s, u"PRIV_ID"_s})
+               .columns({u"ID_VACCIN"_s, u"PRIV_ID"_s});
 
-    out << DatasetDecl::make(q("quCOD"), Kind::Lookup,
-                             {q("select COD=MAX(COD_COD)+1 FROM Coder"), q("where SCOD_COD=:SCOD_COD")})
-               .param(q("SCOD_COD"), Int);
+    out << DatasetDecl::make(u"taVacmed"_s, Kind::Cached, {u"select * from VACMEDV"_s, u"where CODE=:CODE"_s})
+               .param(u"CODE"_s, Int)
+               .base(u"TVAC_MED"_s, {u"CODE"_s, u"DRUG_ID"_s})
+               .writes({u"INSERT INTO TVAC_MED (CODE,DRUG_ID)"_s, u"VALUES (:CODE,:DRUG_ID)"_s}, {},
+                       {u"DELETE FROM TVAC_MED"_s, u"WHERE"_s,
+                        u"  CODE = :Old_CODE AND DRUG_ID = :Old_DRUG_ID"_s});
 
-    out << DatasetDecl::make(q("taS_vozr"), Kind::Direct, {q("select * from S_VOZR")})
-               .base(q("S_VOZR"), {q("COD_COD")}, true);
+    out << DatasetDecl::make(u"taDrug"_s, Kind::Procedure).call(u"VYBDRUG"_s).param(u"NAME"_s, Text);
+
+    out << DatasetDecl::make(u"taOtv"_s, Kind::Direct, {u"select * from SPROTV"_s, u"order by OTV_NAME"_s})
+               .base(u"SPROTV"_s, {u"OTV_CODE"_s});
+
+    out << DatasetDecl::make(u"taCoder"_s, Kind::Lookup,
+                             {u"select * from CODER"_s, u"WHERE PARENT=-1 AND COD_COD=0 AND LEVEL=:LEVEL"_s})
+               .param(u"LEVEL"_s, Int, 1);
+
+    out << DatasetDecl::make(
+               u"taSpr"_s, Kind::Direct,
+               {u"select * from Coder"_s, u"where (SCOD_COD=:SCOD) AND (COD_COD>0)"_s, u"ORDER BY COD_COD"_s})
+               .param(u"SCOD"_s, Int)
+               .base(u"CODER"_s, {u"COD_ID"_s}, true);
+
+    out << DatasetDecl::make(u"quCOD"_s, Kind::Lookup,
+                             {u"select COD=MAX(COD_COD)+1 FROM Coder"_s, u"where SCOD_COD=:SCOD_COD"_s})
+               .param(u"SCOD_COD"_s, Int);
+
+    out << DatasetDecl::make(u"taS_vozr"_s, Kind::Direct, {u"select * from S_VOZR"_s})
+               .base(u"S_VOZR"_s, {u"COD_COD"_s}, true);
 
     QStringList sinf = names(sinfColumns);
-    const QStringList sinfAll = QStringList{q("INF_ID")} + sinf;
+    const QStringList sinfAll = QStringList{u"INF_ID"_s} + sinf;
     // Read in code order, so that the calendar's tree lists each level by code.
-    out << DatasetDecl::make(q("taSinf"), Kind::Direct, {q("select * from S_INFV"), q("ORDER BY COD")})
-               .base(q("S_INF"), {q("INF_ID")})
-               .writes({q("INSERT INTO S_INF"), q("  (") + sinfAll.join(QStringLiteral(", ")) + q(")"),
-                        q("VALUES"), q("  (") + params(sinfAll) + q(")")},
-                       {q("UPDATE S_INF"), q("SET"), q("  ") + sets(sinf), q("WHERE"),
-                        q("  INF_ID = :Old_INF_ID")},
-                       {q("DELETE FROM S_INF"), q("WHERE"), q("  INF_ID = :Old_INF_ID")});
+    out << DatasetDecl::make(u"taSinf"_s, Kind::Direct, {u"select * from S_INFV"_s, u"ORDER BY COD"_s})
+               .base(u"S_INF"_s, {u"INF_ID"_s})
+               .writes({u"INSERT INTO S_INF"_s, u"  ("_s + sinfAll.join(QStringLiteral(", ")) + u")"_s,
+                        u"VALUES"_s, u"  ("_s + params(sinfAll) + u")"_s},
+                       {u"UPDATE S_INF"_s, u"SET"_s, u"  "_s + sets(sinf), u"WHERE"_s,
+                        u"  INF_ID = :Old_INF_ID"_s},
+                       {u"DELETE FROM S_INF"_s, u"WHERE"_s, u"  INF_ID = :Old_INF_ID"_s});
 
-    out << DatasetDecl::make(q("quKod1"), Kind::Lookup,
-                             {q("select KOD1=MAX(COD)+1 FROM S_INFV"), q("WHERE (COD<99) AND (PARENT=-1)")});
+    out << DatasetDecl::make(u"quKod1"_s, Kind::Lookup,
+                             {u"select KOD1=MAX(COD)+1 FROM S_INFV"_s, u"WHERE (COD<99) AND (PARENT=-1)"_s});
 
     // The candidates for the next procedure: the procedures of one nosology and the placeholder.
-    out << DatasetDecl::make(q("quIdNext"), Kind::Lookup,
-                             {q("select * from S_INFV"), q("where (PARENT=:PRIV_ID) OR (INF_ID=0)")})
-               .param(q("PRIV_ID"), Int);
+    out << DatasetDecl::make(u"quIdNext"_s, Kind::Lookup,
+                             {u"select * from S_INFV"_s, u"where (PARENT=:PRIV_ID) OR (INF_ID=0)"_s})
+               .param(u"PRIV_ID"_s, Int);
 
-    out << DatasetDecl::make(q("taUch"), Kind::Direct, {q("select * from UCH")})
-               .base(q("UCH"), {q("UCH_ID")})
-               .writes({q("INSERT INTO UCH"), q("  (UCH_ID, UCH_NAME, UCH_PRZ)"), q("VALUES"),
-                        q("  (:UCH_ID, :UCH_NAME, :UCH_PRZ)")},
-                       {q("UPDATE UCH"), q("SET"),
-                        q("  UCH_ID = :UCH_ID, UCH_NAME = :UCH_NAME, UCH_PRZ = :UCH_PRZ"), q("WHERE"),
-                        q("  UCH_ID = :Old_UCH_ID")},
-                       {q("DELETE FROM UCH"), q("WHERE"), q("  UCH_ID = :Old_UCH_ID")});
+    out << DatasetDecl::make(u"taUch"_s, Kind::Direct, {u"select * from UCH"_s})
+               .base(u"UCH"_s, {u"UCH_ID"_s})
+               .writes({u"INSERT INTO UCH"_s, u"  (UCH_ID, UCH_NAME, UCH_PRZ)"_s, u"VALUES"_s,
+                        u"  (:UCH_ID, :UCH_NAME, :UCH_PRZ)"_s},
+                       {u"UPDATE UCH"_s, u"SET"_s,
+                        u"  UCH_ID = :UCH_ID, UCH_NAME = :UCH_NAME, UCH_PRZ = :UCH_PRZ"_s, u"WHERE"_s,
+                        u"  UCH_ID = :Old_UCH_ID"_s},
+                       {u"DELETE FROM UCH"_s, u"WHERE"_s, u"  UCH_ID = :Old_UCH_ID"_s});
 
-    out << DatasetDecl::make(q("quUchstreet"), Kind::Lookup,
-                             {q("SELECT DISTINCT UCH_ID, UCH_NAME, STREET_CODE, STREET_ID, "
-                                "NAME,dbo.RETHOUSES(UCH_ID,STREET_CODE) AS HOUSES"),
-                              q("FROM UCHALLV"), q("ORDER BY UCH_NAME,NAME")});
+    out << DatasetDecl::make(u"quUchstreet"_s, Kind::Lookup,
+                             {u"SELECT DISTINCT UCH_ID, UCH_NAME, STREET_CODE, STREET_ID, "
+                              "NAME,dbo.RETHOUSES(UCH_ID,STREET_CODE) AS HOUSES"_s,
+                              u"FROM UCHALLV"_s, u"ORDER BY UCH_NAME,NAME"_s});
 
-    out << DatasetDecl::make(q("quDom"), Kind::Direct,
-                             {q("select * from UCH_ALL"),
-                              q("where (UCH_ID=:UCH_ID) AND (STREET_CODE=:STREET_CODE)"), q("ORDER BY DOM")})
-               .param(q("UCH_ID"), Int)
-               .param(q("STREET_CODE"), Text)
-               .base(q("UCH_ALL"), {q("IDS")}, true);
+    out << DatasetDecl::make(u"quDom"_s, Kind::Direct,
+                             {u"select * from UCH_ALL"_s,
+                              u"where (UCH_ID=:UCH_ID) AND (STREET_CODE=:STREET_CODE)"_s, u"ORDER BY DOM"_s})
+               .param(u"UCH_ID"_s, Int)
+               .param(u"STREET_CODE"_s, Text)
+               .base(u"UCH_ALL"_s, {u"IDS"_s}, true);
 
-    out << DatasetDecl::make(q("taMestorab"), Kind::Direct,
-                             {q("select * from RABV"), q("order by PARENT_NAME,PARENT")})
-               .base(q("SPRRAB"), {q("SPRRAB_ID")});
+    out << DatasetDecl::make(u"taMestorab"_s, Kind::Direct,
+                             {u"select * from RABV"_s, u"order by PARENT_NAME,PARENT"_s})
+               .base(u"SPRRAB"_s, {u"SPRRAB_ID"_s});
 
-    out << DatasetDecl::make(q("taSovm"), Kind::Cached,
-                             {q("select * from Sovminfv"), q("order by NAME,NAME1")})
-               .base(q("IN_SOV"), {q("IDS")}, true)
-               .writes({q("INSERT INTO IN_SOV"), q("  (COD, COD_SOV)"), q("VALUES"), q("  (:COD, :COD_SOV)")},
-                       {q("UPDATE IN_SOV"), q("SET"), q("  COD = :COD, COD_SOV = :COD_SOV"), q("WHERE"),
-                        q("  IDS = :Old_IDS")},
-                       {q("DELETE FROM IN_SOV"), q("WHERE"), q("  IDS = :Old_IDS")});
+    out << DatasetDecl::make(u"taSovm"_s, Kind::Cached,
+                             {u"select * from Sovminfv"_s, u"order by NAME,NAME1"_s})
+               .base(u"IN_SOV"_s, {u"IDS"_s}, true)
+               .writes({u"INSERT INTO IN_SOV"_s, u"  (COD, COD_SOV)"_s, u"VALUES"_s, u"  (:COD, :COD_SOV)"_s},
+                       {u"UPDATE IN_SOV"_s, u"SET"_s, u"  COD = :COD, COD_SOV = :COD_SOV"_s, u"WHERE"_s,
+                        u"  IDS = :Old_IDS"_s},
+                       {u"DELETE FROM IN_SOV"_s, u"WHERE"_s, u"  IDS = :Old_IDS"_s});
 
-    out << DatasetDecl::make(q("taSser"), Kind::Cached,
-                             {q("select * from SSERV"), q("order by NAME,ISSL_NAME")})
-               .base(q("S_SER"), {q("SER_CODE")}, true)
-               .writes({q("INSERT INTO S_SER"), q("  (SER_NAME, COD_INF, COD_ISS, TITR)"), q("VALUES"),
-                        q("  (:SER_NAME, :COD_INF, :COD_ISS, :TITR)")},
-                       {q("UPDATE S_SER"), q("SET"),
-                        q("  SER_NAME = :SER_NAME, COD_INF = :COD_INF, COD_ISS = :COD_ISS, TITR = :TITR"),
-                        q("WHERE"), q("  SER_CODE = :Old_SER_CODE")},
-                       {q("DELETE FROM S_SER"), q("WHERE"), q("  SER_CODE = :Old_SER_CODE")});
+    out << DatasetDecl::make(u"taSser"_s, Kind::Cached,
+                             {u"select * from SSERV"_s, u"order by NAME,ISSL_NAME"_s})
+               .base(u"S_SER"_s, {u"SER_CODE"_s}, true)
+               .writes({u"INSERT INTO S_SER"_s, u"  (SER_NAME, COD_INF, COD_ISS, TITR)"_s, u"VALUES"_s,
+                        u"  (:SER_NAME, :COD_INF, :COD_ISS, :TITR)"_s},
+                       {u"UPDATE S_SER"_s, u"SET"_s,
+                        u"  SER_NAME = :SER_NAME, COD_INF = :COD_INF, COD_ISS = :COD_ISS, TITR = :TITR"_s,
+                        u"WHERE"_s, u"  SER_CODE = :Old_SER_CODE"_s},
+                       {u"DELETE FROM S_SER"_s, u"WHERE"_s, u"  SER_CODE = :Old_SER_CODE"_s});
 
-    out << DatasetDecl::make(q("taSetup"), Kind::Direct, {q("select * from SETUPV")})
-               .base(q("SETUPV"), {q("ORG_ID")})
-               .columns({q("ORG_ID"), q("CODECITY"), q("RN_ID"), q("ORG_NAME"), q("ORG_FULLNAME"), q("FIO"),
-                         q("ADRESS"), q("PHONE"), q("OKPO"), q("INN"), q("OKONX"), q("FAX"), q("OKATO"),
-                         q("OGRN"), q("OKVED"), q("OKOGU"), q("KPP")});
+    out << DatasetDecl::make(u"taSetup"_s, Kind::Direct, {u"select * from SETUPV"_s})
+               .base(u"SETUPV"_s, {u"ORG_ID"_s})
+               .columns({u"ORG_ID"_s, u"CODECITY"_s, u"RN_ID"_s, u"ORG_NAME"_s, u"ORG_FULLNAME"_s, u"FIO"_s,
+                         u"ADRESS"_s, u"PHONE"_s, u"OKPO"_s, u"INN"_s, u"OKONX"_s, u"FAX"_s, u"OKATO"_s,
+                         u"OGRN"_s, u"OKVED"_s, u"OKOGU"_s, u"KPP"_s});
     return out;
 }
 

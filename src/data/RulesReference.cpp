@@ -2,13 +2,11 @@
 // a write, the site's post error and the houses that follow the chosen site street.
 #include "data/TdmS.h"
 
+using namespace Qt::StringLiterals;
+
 namespace data::rules {
 
 namespace {
-QString q(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 void protect(Dataset& d, const QString& field, std::function<bool(const QVariant&)> isProtected,
              const QString& message) {
     d.onBeforeDelete([field, isProtected, message](Dataset& ds) {
@@ -30,13 +28,13 @@ void rereadAfterPost(Dataset& d, const QString& key) {
 
 void attachReference(TdmS& m) {
     protect(
-        m.taAdm(), q("RN_ID"), [](const QVariant& v) { return v.toLongLong() <= 9999; },
+        m.taAdm(), u"RN_ID"_s, [](const QVariant& v) { return v.toLongLong() <= 9999; },
         TdmS::protectedDistrictMessage());
     protect(
-        m.taOrg(), q("ORG_ID"), [](const QVariant& v) { return v.toLongLong() == 0; },
+        m.taOrg(), u"ORG_ID"_s, [](const QVariant& v) { return v.toLongLong() == 0; },
         TdmS::protectedOrganizationMessage());
     protect(
-        m.taSser(), q("SER_CODE"), [](const QVariant& v) { return v.toLongLong() < 200; },
+        m.taSser(), u"SER_CODE"_s, [](const QVariant& v) { return v.toLongLong() < 200; },
         TdmS::protectedSeriesMessage());
 
     // A vaccine type appears once per infection in the list: stand on the infection edited.
@@ -111,7 +109,7 @@ void attachReference(TdmS& m) {
         if (!streets->isActive() || streets->currentRow() < 0)
             return;
         for (const char* f : {"UCH_ID", "STREET_CODE", "STREET_ID"})
-            d.setValue(q(f), streets->value(q(f)));
+            d.setValue(QString::fromUtf8(f), streets->value(QString::fromUtf8(f)));
     });
 
     attachReferenceBooks(m);

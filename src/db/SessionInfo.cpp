@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 namespace {
@@ -62,7 +64,7 @@ void setRussianLanguage(Connection& c) {
     ensureLoginSettings(c);
     const QVariantMap p{{QStringLiteral("n"), sessionUser(c)}, {QStringLiteral("l"), russianLanguage()}};
     c.exec(QStringLiteral("DELETE FROM LOGIN_SETTINGS WHERE LOGIN_NAME = :n"),
-           {{QStringLiteral("n"), p.value("n")}});
+           {{QStringLiteral("n"), p.value(u"n"_s)}});
     c.exec(QStringLiteral("INSERT INTO LOGIN_SETTINGS (LOGIN_NAME, LANGUAGE) VALUES (:n, :l)"), p);
     t.commit();
 }

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 namespace forms {
 
 QString fieldText(const QVariant& v) {
@@ -33,7 +35,8 @@ bool isChecked(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return false;
     if (v.metaType().id() == QMetaType::QString)
-        return v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || v.toString() == "1";
+        return v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+               v.toString() == u"1"_s;
     return v.toDouble() != 0;
 }
 

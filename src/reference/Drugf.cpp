@@ -14,31 +14,27 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace reference {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-} // namespace
+namespace reference {
 
 TfmDrug::TfmDrug(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBsingleDev(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmDrug"));
-    setWindowTitle(s("Справочник медикаментов"));
+    setWindowTitle(u"Справочник медикаментов"_s);
     setWindowState(windowState() | Qt::WindowMaximized);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(6, 4, 6, 4);
-    auto* label = new QLabel(s("Поиск медикаментов:"), this);
+    auto* label = new QLabel(u"Поиск медикаментов:"_s, this);
     m_search = new QLineEdit(this);
-    m_search->setObjectName(s("SearchEdit"));
-    m_search->setAccessibleName(s("Поиск медикаментов"));
+    m_search->setObjectName(u"SearchEdit"_s);
+    m_search->setAccessibleName(u"Поиск медикаментов"_s);
     label->setBuddy(m_search);
     m_go = new QToolButton(this);
-    m_go->setObjectName(s("SearchBtn"));
+    m_go->setObjectName(u"SearchBtn"_s);
     m_go->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    m_go->setToolTip(s("Нажмите клавишу Enter для поиска"));
-    m_go->setAccessibleName(s("Поиск"));
+    m_go->setToolTip(u"Нажмите клавишу Enter для поиска"_s);
+    m_go->setAccessibleName(u"Поиск"_s);
     row->addWidget(label);
     row->addWidget(m_search, 1);
     row->addWidget(m_go);
@@ -46,18 +42,18 @@ TfmDrug::TfmDrug(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBs
     connect(m_go, &QToolButton::clicked, this, [this] { search(); });
 
     data::Dataset& drugs = dm.taDrug();
-    setListDataset(drugs, {{s("DRUG_NAME"), s("Полное наименование"), 360},
-                           {s("INVALID"), s("Снят"), 50, forms::GridColumn::Show::Check},
-                           {s("FIRM_RFN"), s("Производитель"), 180},
-                           {s("CNTRY_RFN"), s("Страна"), 100},
-                           {s("NAME"), s("Краткое наименование"), 160},
-                           {s("TRADE_RFN"), s("Торговое наименование"), 160},
-                           {s("INTER_RFN"), s("МНН"), 200},
-                           {s("GENT_RFN"), s("Общеуп. торговое наименование"), 200}});
-    setKeyField(s("DRUG_ID"));
-    grid().groupBy({s("INTER_RFN"), s("GENT_RFN")});
-    grid().setColumnVisible(s("INTER_RFN"), false);
-    grid().setColumnVisible(s("GENT_RFN"), false);
+    setListDataset(drugs, {{u"DRUG_NAME"_s, u"Полное наименование"_s, 360},
+                           {u"INVALID"_s, u"Снят"_s, 50, forms::GridColumn::Show::Check},
+                           {u"FIRM_RFN"_s, u"Производитель"_s, 180},
+                           {u"CNTRY_RFN"_s, u"Страна"_s, 100},
+                           {u"NAME"_s, u"Краткое наименование"_s, 160},
+                           {u"TRADE_RFN"_s, u"Торговое наименование"_s, 160},
+                           {u"INTER_RFN"_s, u"МНН"_s, 200},
+                           {u"GENT_RFN"_s, u"Общеуп. торговое наименование"_s, 200}});
+    setKeyField(u"DRUG_ID"_s);
+    grid().groupBy({u"INTER_RFN"_s, u"GENT_RFN"_s});
+    grid().setColumnVisible(u"INTER_RFN"_s, false);
+    grid().setColumnVisible(u"GENT_RFN"_s, false);
     grid().view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     // A search window: no editing menu, no editing keys.
@@ -70,7 +66,7 @@ TfmDrug::TfmDrug(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBs
     unbindKey(Qt::Key_Delete, Qt::ControlModifier);
     unbindKey(Qt::Key_Return, Qt::NoModifier);
     setDoubleClickCommand({});
-    addChooseCommand(s("Выбор медикаментов"), {});
+    addChooseCommand(u"Выбор медикаментов"_s, {});
     m_search->setFocus();
 }
 
@@ -90,10 +86,10 @@ void TfmDrug::search() {
 }
 
 void TfmDrug::chooseForVaccineType() {
-    addChooseCommand(s("Выбор медикаментов"), [this] {
+    addChooseCommand(u"Выбор медикаментов"_s, [this] {
         QList<int> drugs;
         data::Dataset& d = dm().taDrug();
-        const int id = d.fieldIndex(s("DRUG_ID"));
+        const int id = d.fieldIndex(u"DRUG_ID"_s);
         for (int row : grid().selectedSourceRows())
             drugs << d.valueAt(row, id).toInt();
         linkDrugs(dm(), drugs);

@@ -18,26 +18,22 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace reference {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-} // namespace
+namespace reference {
 
 TfmGr::TfmGr(data::TdmS& dm, forms::Ui& ui, ProcedureChooser chooseProcedures, QWidget* parent)
     : forms::TfmDBsingleDev(dm, ui, parent), m_chooseProcedures(std::move(chooseProcedures)) {
     setObjectName(QStringLiteral("TfmGr"));
-    setWindowTitle(s("Справочник типов вакцин"));
+    setWindowTitle(u"Справочник типов вакцин"_s);
     resize(1000, 680);
     data::Dataset& types = dm.taGr();
     if (!types.isActive())
         types.open();
-    setListDataset(types, {{s("NAME"), s("Наименование"), 260}, {s("INF_NAME"), s("Нозология"), 200}});
-    setKeyField(s("CODE"));
-    grid().groupBy({s("INF_NAME")});
-    grid().setColumnVisible(s("INF_NAME"), false);
+    setListDataset(types, {{u"NAME"_s, u"Наименование"_s, 260}, {u"INF_NAME"_s, u"Нозология"_s, 200}});
+    setKeyField(u"CODE"_s);
+    grid().groupBy({u"INF_NAME"_s});
+    grid().setColumnVisible(u"INF_NAME"_s, false);
 
     // The list on the left, the type's record beside it, the two pages below.
     const int at = mainLayout()->indexOf(&grid());
@@ -49,27 +45,27 @@ TfmGr::TfmGr(data::TdmS& dm, forms::Ui& ui, ProcedureChooser chooseProcedures, Q
     upper->setStretchFactor(0, 1);
     m_pages = new QStackedWidget(split);
     m_procedures = new forms::GroupGrid(m_pages);
-    m_procedures->setObjectName(s("ProceduresGrid"));
-    m_procedures->setDataset(dm.taVacpr(), {{s("INF_NAME"), s("Наименование процедуры"), 240},
-                                            {s("N_SOCR"), s("Прививка"), 100},
-                                            {s("Y_1"), s("Мин. год"), 60},
-                                            {s("M_1"), s("Мин. мес"), 60},
-                                            {s("D_1"), s("Мин. дн"), 60},
-                                            {s("H_1"), s("Мин. час"), 60},
-                                            {s("Y_2"), s("Макс. год"), 60},
-                                            {s("M_2"), s("Макс. мес"), 60},
-                                            {s("D_2"), s("Макс. дн"), 60},
-                                            {s("H_2"), s("Макс. час"), 60}});
-    m_procedures->setBand(s("Процедуры: минимальные и максимальные сроки проведения"));
+    m_procedures->setObjectName(u"ProceduresGrid"_s);
+    m_procedures->setDataset(dm.taVacpr(), {{u"INF_NAME"_s, u"Наименование процедуры"_s, 240},
+                                            {u"N_SOCR"_s, u"Прививка"_s, 100},
+                                            {u"Y_1"_s, u"Мин. год"_s, 60},
+                                            {u"M_1"_s, u"Мин. мес"_s, 60},
+                                            {u"D_1"_s, u"Мин. дн"_s, 60},
+                                            {u"H_1"_s, u"Мин. час"_s, 60},
+                                            {u"Y_2"_s, u"Макс. год"_s, 60},
+                                            {u"M_2"_s, u"Макс. мес"_s, 60},
+                                            {u"D_2"_s, u"Макс. дн"_s, 60},
+                                            {u"H_2"_s, u"Макс. час"_s, 60}});
+    m_procedures->setBand(u"Процедуры: минимальные и максимальные сроки проведения"_s);
     m_drugs = new forms::GroupGrid(m_pages);
-    m_drugs->setObjectName(s("DrugsGrid"));
-    m_drugs->setDataset(dm.taVacmed(), {{s("DRUG_NAME"), s("Наименование"), 420},
-                                        {s("CNTRY_RSN"), s("Страна"), 80},
-                                        {s("INTER_RFN"), s("МНН"), 200},
-                                        {s("GENT_RFN"), s("Торговое наименование"), 200}});
-    m_drugs->groupBy({s("INTER_RFN"), s("GENT_RFN")});
-    m_drugs->setColumnVisible(s("INTER_RFN"), false);
-    m_drugs->setColumnVisible(s("GENT_RFN"), false);
+    m_drugs->setObjectName(u"DrugsGrid"_s);
+    m_drugs->setDataset(dm.taVacmed(), {{u"DRUG_NAME"_s, u"Наименование"_s, 420},
+                                        {u"CNTRY_RSN"_s, u"Страна"_s, 80},
+                                        {u"INTER_RFN"_s, u"МНН"_s, 200},
+                                        {u"GENT_RFN"_s, u"Торговое наименование"_s, 200}});
+    m_drugs->groupBy({u"INTER_RFN"_s, u"GENT_RFN"_s});
+    m_drugs->setColumnVisible(u"INTER_RFN"_s, false);
+    m_drugs->setColumnVisible(u"GENT_RFN"_s, false);
     m_pages->addWidget(m_procedures);
     m_pages->addWidget(m_drugs);
     split->addWidget(upper);
@@ -82,10 +78,10 @@ TfmGr::TfmGr(data::TdmS& dm, forms::Ui& ui, ProcedureChooser chooseProcedures, Q
     followVaccineType(dm);
 
     using namespace forms::commands;
-    command(QString::fromLatin1(Insert))->setText(s("Новый тип вакцины"));
-    command(QString::fromLatin1(Delete))->setText(s("Удалить вакцину"));
-    command(QString::fromLatin1(Edit))->setText(s("Корректировка"));
-    command(QString::fromLatin1(Locate))->setText(s("&1 - Поиск"));
+    command(QString::fromLatin1(Insert))->setText(u"Новый тип вакцины"_s);
+    command(QString::fromLatin1(Delete))->setText(u"Удалить вакцину"_s);
+    command(QString::fromLatin1(Edit))->setText(u"Корректировка"_s);
+    command(QString::fromLatin1(Locate))->setText(u"&1 - Поиск"_s);
     setHandler(QString::fromLatin1(Insert), [this] { newType(); });
     setHandler(QString::fromLatin1(Delete), [this] { deleteType(); });
     setHandler(QString::fromLatin1(Edit), [this, &types] {
@@ -99,26 +95,26 @@ TfmGr::TfmGr(data::TdmS& dm, forms::Ui& ui, ProcedureChooser chooseProcedures, Q
         command(QString::fromLatin1(c))->setVisible(false);
     const QString editing = QString::fromUtf8(forms::menus::Editing);
     addCommand(
-        s("AddPrBtn"), s("Добавить процедуры"), editing, [this] { addLinks(); }, QKeySequence(Qt::Key_F3));
+        u"AddPrBtn"_s, u"Добавить процедуры"_s, editing, [this] { addLinks(); }, QKeySequence(Qt::Key_F3));
     addCommand(
-        s("DelPrBtn"), s("Удалить процедуры"), editing, [this] { removeLinks(); }, QKeySequence(Qt::Key_F4));
-    bindKey(Qt::Key_F3, Qt::NoModifier, s("AddPrBtn"));
-    bindKey(Qt::Key_F4, Qt::NoModifier, s("DelPrBtn"));
+        u"DelPrBtn"_s, u"Удалить процедуры"_s, editing, [this] { removeLinks(); }, QKeySequence(Qt::Key_F4));
+    bindKey(Qt::Key_F3, Qt::NoModifier, u"AddPrBtn"_s);
+    bindKey(Qt::Key_F4, Qt::NoModifier, u"DelPrBtn"_s);
     const QString view = QString::fromUtf8(forms::menus::View);
     QAction* procs = addCommand(
-        s("ProcPageBtn"), s("Процедуры"), view, [this] { showPage(Page::Procedures); },
+        u"ProcPageBtn"_s, u"Процедуры"_s, view, [this] { showPage(Page::Procedures); },
         QKeySequence(Qt::Key_F1));
     QAction* meds = addCommand(
-        s("DrugPageBtn"), s("Медикаменты"), view, [this] { showPage(Page::Drugs); },
+        u"DrugPageBtn"_s, u"Медикаменты"_s, view, [this] { showPage(Page::Drugs); },
         QKeySequence(Qt::Key_F2));
-    bindKey(Qt::Key_F1, Qt::NoModifier, s("ProcPageBtn"));
-    bindKey(Qt::Key_F2, Qt::NoModifier, s("DrugPageBtn"));
+    bindKey(Qt::Key_F1, Qt::NoModifier, u"ProcPageBtn"_s);
+    bindKey(Qt::Key_F2, Qt::NoModifier, u"DrugPageBtn"_s);
     auto* pages = new QActionGroup(this);
     for (QAction* a : {procs, meds}) {
         a->setCheckable(true);
         pages->addAction(a);
     }
-    placeOnBar(QString::fromUtf8(forms::toolbars::Navigator), {QString(), s("AddPrBtn"), s("DelPrBtn")});
+    placeOnBar(QString::fromUtf8(forms::toolbars::Navigator), {QString(), u"AddPrBtn"_s, u"DelPrBtn"_s});
     showPage(Page::Procedures);
 }
 
@@ -129,27 +125,27 @@ TfmGr::~TfmGr() {
 
 QWidget* TfmGr::recordPanel() {
     data::Dataset& types = dm().taGr();
-    auto* box = new QGroupBox(s("Тип вакцины"), this);
+    auto* box = new QGroupBox(u"Тип вакцины"_s, this);
     auto* form = new QFormLayout(box);
     auto* code = new forms::DbText(box);
-    code->setObjectName(s("CODEEDIT"));
-    code->bind(types, s("CODE"));
-    form->addRow(s("Код"), code);
+    code->setObjectName(u"CODEEDIT"_s);
+    code->bind(types, u"CODE"_s);
+    form->addRow(u"Код"_s, code);
     auto text = [&](const char* field, const char* caption, bool upper) {
         auto* e = new forms::DbEdit(box);
-        e->setObjectName(s(field) + s("EDIT"));
-        e->setAccessibleName(s(caption));
+        e->setObjectName(QString::fromUtf8(field) + u"EDIT"_s);
+        e->setAccessibleName(QString::fromUtf8(caption));
         e->setUpperCase(upper);
-        e->bind(types, s(field));
-        form->addRow(s(caption), e);
+        e->bind(types, QString::fromUtf8(field));
+        form->addRow(QString::fromUtf8(caption), e);
         return e;
     };
     auto number = [&](const char* field, const char* caption) {
         auto* e = new forms::DbNumberEdit(box);
-        e->setObjectName(s(field) + s("EDIT"));
-        e->setAccessibleName(s(caption));
-        e->bind(types, s(field));
-        form->addRow(s(caption), e);
+        e->setObjectName(QString::fromUtf8(field) + u"EDIT"_s);
+        e->setAccessibleName(QString::fromUtf8(caption));
+        e->bind(types, QString::fromUtf8(field));
+        form->addRow(QString::fromUtf8(caption), e);
     };
     m_nameEdit = text("NAME", "Наименование", true);
     text("NZNAME", "Нозология", false);
@@ -168,7 +164,7 @@ TfmGr::Page TfmGr::page() const {
 
 void TfmGr::showPage(Page page) {
     m_pages->setCurrentWidget(page == Page::Drugs ? static_cast<QWidget*>(m_drugs) : m_procedures);
-    command(page == Page::Drugs ? s("DrugPageBtn") : s("ProcPageBtn"))->setChecked(true);
+    command(page == Page::Drugs ? u"DrugPageBtn"_s : u"ProcPageBtn"_s)->setChecked(true);
 }
 
 void TfmGr::newType() {
@@ -179,7 +175,7 @@ void TfmGr::newType() {
 
 void TfmGr::deleteType() {
     data::Dataset& types = dm().taGr();
-    if (types.currentRow() < 0 || !ui().ask(s("Удалить запись?")))
+    if (types.currentRow() < 0 || !ui().ask(u"Удалить запись?"_s))
         return;
     types.remove();
 }
@@ -195,10 +191,10 @@ void TfmGr::addLinks() {
         m_drugs->expandAll();
         return;
     }
-    const QVariant code = types.value(s("CODE"));
-    const bool hadNosology = !types.value(s("INF_NAME")).toString().trimmed().isEmpty();
+    const QVariant code = types.value(u"CODE"_s);
+    const bool hadNosology = !types.value(u"INF_NAME"_s).toString().trimmed().isEmpty();
     if (!m_chooseProcedures) {
-        ui().error(s("Справочник прививок недоступен"));
+        ui().error(u"Справочник прививок недоступен"_s);
         return;
     }
     m_chooseProcedures(this);
@@ -208,11 +204,11 @@ void TfmGr::addLinks() {
 
 void TfmGr::removeLinks() {
     if (page() == Page::Drugs) {
-        if (dm().taVacmed().currentRow() >= 0 && ui().ask(s("Удалить препарат?")))
+        if (dm().taVacmed().currentRow() >= 0 && ui().ask(u"Удалить препарат?"_s))
             removeDrugLink(dm());
         return;
     }
-    if (dm().taVacpr().currentRow() >= 0 && ui().ask(s("Удалить процедуру?")))
+    if (dm().taVacpr().currentRow() >= 0 && ui().ask(u"Удалить процедуру?"_s))
         removeProcedureLink(dm());
 }
 

@@ -5,46 +5,44 @@
 #include "forms/Ui.h"
 #include "reference/Controls.h"
 
+using namespace Qt::StringLiterals;
+
 namespace reference {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 forms::RecordField entry(const char* field, int width, const char* caption, QWidget* control = nullptr,
                          bool readOnly = false) {
-    return forms::RecordField{s(field), width, s(caption), readOnly, control};
+    return forms::RecordField{QString::fromUtf8(field), width, QString::fromUtf8(caption), readOnly, control};
 }
 } // namespace
 
 TfmOrg::TfmOrg(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBsingleDev(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmOrg"));
-    setWindowTitle(s("Организации/Учреждения"));
+    setWindowTitle(u"Организации/Учреждения"_s);
     data::Dataset& org = dm.taOrg();
     if (!org.isActive())
         org.open();
-    setListDataset(org, {{s("ORG_NAME"), s("Краткое наименование"), 260},
-                         {s("ORG_FULLNAME"), s("Полное наименование"), 420},
-                         {s("ORGTYPE_NAME"), s("Тип организации"), 200},
-                         {s("RN_NAME"), s("Район"), 200}});
-    setKeyField(s("ORG_ID"));
-    grid().groupBy({s("ORGTYPE_NAME"), s("RN_NAME")});
-    grid().setColumnVisible(s("ORGTYPE_NAME"), false);
-    grid().setColumnVisible(s("RN_NAME"), false);
-    grid().sortBy(s("ORG_NAME"));
+    setListDataset(org, {{u"ORG_NAME"_s, u"Краткое наименование"_s, 260},
+                         {u"ORG_FULLNAME"_s, u"Полное наименование"_s, 420},
+                         {u"ORGTYPE_NAME"_s, u"Тип организации"_s, 200},
+                         {u"RN_NAME"_s, u"Район"_s, 200}});
+    setKeyField(u"ORG_ID"_s);
+    grid().groupBy({u"ORGTYPE_NAME"_s, u"RN_NAME"_s});
+    grid().setColumnVisible(u"ORGTYPE_NAME"_s, false);
+    grid().setColumnVisible(u"RN_NAME"_s, false);
+    grid().sortBy(u"ORG_NAME"_s);
     setRecordFields({
         entry("ORG_ID", 10, "Код", nullptr, true),
         entry("ORGTYPE_ID", 40, "Код типа организации",
-              lookupOf(org, s("ORGTYPE_ID"), dm.taOrgtype(), s("ORGTYPE_ID"),
-                       {{s("ORGTYPE_NAME"), s("Тип учреждения"), 260}, {s("ORGTYPE_ID"), s("Код"), 60}}, true,
+              lookupOf(org, u"ORGTYPE_ID"_s, dm.taOrgtype(), u"ORGTYPE_ID"_s,
+                       {{u"ORGTYPE_NAME"_s, u"Тип учреждения"_s, 260}, {u"ORGTYPE_ID"_s, u"Код"_s, 60}}, true,
                        this)),
         entry("RN_ID", 40, "Код района",
-              lookupOf(org, s("RN_ID"), dm.taAdm(), s("RN_ID"),
-                       {{s("RN_NAME"), s("Район"), 260}, {s("RN_ID"), s("Код"), 60}}, true, this)),
-        entry("ORG_NAME", 35, "Краткое наименование", upperEditOf(org, s("ORG_NAME"), this)),
+              lookupOf(org, u"RN_ID"_s, dm.taAdm(), u"RN_ID"_s,
+                       {{u"RN_NAME"_s, u"Район"_s, 260}, {u"RN_ID"_s, u"Код"_s, 60}}, true, this)),
+        entry("ORG_NAME", 35, "Краткое наименование", upperEditOf(org, u"ORG_NAME"_s, this)),
         entry("ORG_FULLNAME", 50, "Полное наименование"),
-        entry("AGE", 10, "Детск.", checkOf(org, s("AGE"), QString(), this)),
+        entry("AGE", 10, "Детск.", checkOf(org, u"AGE"_s, QString(), this)),
         entry("FIO", 40, "Ф.И.О. руководителя"),
         entry("ADRESS", 50, "Адрес"),
         entry("PHONE", 15, "Телефон"),
@@ -70,15 +68,15 @@ TfmOrg::TfmOrg(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBsin
         org.edit();
         showRecordDialog(recordCaption());
     });
-    addChooseCommand(s("Выбор организации"), {});
+    addChooseCommand(u"Выбор организации"_s, {});
 }
 
 void TfmOrg::chooseFor(const QVariant& current, std::function<void(const QVariant& orgId)> write) {
     data::Dataset& org = dm().taOrg();
     if (current.isValid() && !current.isNull())
-        org.locate(s("ORG_ID"), current);
+        org.locate(u"ORG_ID"_s, current);
     grid().followDataset();
-    addChooseCommand(s("Выбор организации"), [&org, write] { write(org.value(QStringLiteral("ORG_ID"))); });
+    addChooseCommand(u"Выбор организации"_s, [&org, write] { write(org.value(QStringLiteral("ORG_ID"))); });
     enableChoose();
 }
 

@@ -5,31 +5,27 @@
 #include "forms/Ui.h"
 #include "reference/Controls.h"
 
-namespace reference {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-} // namespace
+namespace reference {
 
 TfmSovm::TfmSovm(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBsingleDev(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmSovm"));
-    setWindowTitle(s("Совместимые инфекции"));
+    setWindowTitle(u"Совместимые инфекции"_s);
     data::Dataset& pairs = dm.taSovm();
     pairs.close();
     pairs.open();
-    setListDataset(pairs, {{s("NAME1"), s("Совместимая инфекция"), 320}, {s("NAME"), s("Инфекция"), 320}});
-    setKeyField(s("IDS"));
-    grid().groupBy({s("NAME")});
-    grid().setColumnVisible(s("NAME"), false);
+    setListDataset(pairs, {{u"NAME1"_s, u"Совместимая инфекция"_s, 320}, {u"NAME"_s, u"Инфекция"_s, 320}});
+    setKeyField(u"IDS"_s);
+    grid().groupBy({u"NAME"_s});
+    grid().setColumnVisible(u"NAME"_s, false);
     const forms::GridColumns infections{
-        {s("NAME"), s("Инфекция"), 240}, {s("N_SOCR"), s("Кр.название"), 100}, {s("COD"), s("Код"), 50}};
+        {u"NAME"_s, u"Инфекция"_s, 240}, {u"N_SOCR"_s, u"Кр.название"_s, 100}, {u"COD"_s, u"Код"_s, 50}};
     setRecordFields(
-        {forms::RecordField{s("COD"), 40, s("Инфекция"), false,
-                            lookupOf(pairs, s("COD"), dm.taInf(), s("COD"), infections, false, this)},
-         forms::RecordField{s("COD_SOV"), 40, s("Совместимая инфекция"), false,
-                            lookupOf(pairs, s("COD_SOV"), dm.taInf(), s("COD"), infections, false, this)}});
+        {forms::RecordField{u"COD"_s, 40, u"Инфекция"_s, false,
+                            lookupOf(pairs, u"COD"_s, dm.taInf(), u"COD"_s, infections, false, this)},
+         forms::RecordField{u"COD_SOV"_s, 40, u"Совместимая инфекция"_s, false,
+                            lookupOf(pairs, u"COD_SOV"_s, dm.taInf(), u"COD"_s, infections, false, this)}});
     // A new pair starts with the infection of the group the user is in (the shared data module
     // carries it).
     using namespace forms::commands;

@@ -22,23 +22,19 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace reference {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-} // namespace
+namespace reference {
 
 TfmSprav::TfmSprav(data::TdmS& dm, forms::Ui& ui, OtherRooms rooms, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_ui(ui), m_rooms(std::move(rooms)), m_list(new QTableView(this)) {
     setObjectName(QStringLiteral("TfmSprav"));
-    setWindowTitle(s("Общие справочники"));
+    setWindowTitle(u"Общие справочники"_s);
     resize(520, 480);
     data::Dataset& books = dm.taCoder();
-    auto* model = new forms::DatasetModel(books, {{s("NAME_COD"), s("Название справочника"), 440}}, this);
-    m_list->setObjectName(s("Grid"));
-    m_list->setAccessibleName(s("Справочники"));
+    auto* model = new forms::DatasetModel(books, {{u"NAME_COD"_s, u"Название справочника"_s, 440}}, this);
+    m_list->setObjectName(u"Grid"_s);
+    m_list->setAccessibleName(u"Справочники"_s);
     m_list->setModel(model);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,14 +52,14 @@ TfmSprav::TfmSprav(data::TdmS& dm, forms::Ui& ui, OtherRooms rooms, QWidget* par
     if (books.currentRow() >= 0)
         m_list->selectRow(books.currentRow());
 
-    auto* view = new QPushButton(s("Просмотр - (Enter)"), this);
-    view->setObjectName(s("BrowseBtn"));
+    auto* view = new QPushButton(u"Просмотр - (Enter)"_s, this);
+    view->setObjectName(u"BrowseBtn"_s);
     view->setDefault(true);
-    auto* print = new QPushButton(s("Печать - (F9)"), this);
-    print->setObjectName(s("PrintBtn"));
-    print->setToolTip(s("Печать справочника"));
-    auto* exit = new QPushButton(s("Выход - (Esc)"), this);
-    exit->setObjectName(s("ExitBtn"));
+    auto* print = new QPushButton(u"Печать - (F9)"_s, this);
+    print->setObjectName(u"PrintBtn"_s);
+    print->setToolTip(u"Печать справочника"_s);
+    auto* exit = new QPushButton(u"Выход - (Esc)"_s, this);
+    exit->setObjectName(u"ExitBtn"_s);
     connect(view, &QPushButton::clicked, this, [this] { openCurrent(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -84,7 +80,7 @@ void TfmSprav::openCurrent() {
         books.setCurrentRow(at.row());
     if (books.currentRow() < 0)
         return;
-    openBook(books.value(s("SCOD_COD")).toInt(), books.value(s("NAME_COD")).toString().trimmed());
+    openBook(books.value(u"SCOD_COD"_s).toInt(), books.value(u"NAME_COD"_s).toString().trimmed());
 }
 
 void TfmSprav::openBook(int number, const QString& name) {

@@ -9,24 +9,20 @@
 #include <QAction>
 #include <QStatusBar>
 
-namespace reference {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-} // namespace
+namespace reference {
 
 TfmSpr::TfmSpr(data::TdmS& dm, forms::Ui& ui, const QString& listName, QWidget* parent)
     : forms::ListWindow(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmSpr"));
     setWindowTitle(listName);
     data::Dataset& items = dm.taSpr();
-    setListDataset(items, {{s("NAME_COD"), listName, 420}, {s("COD_COD"), s("Код"), 80}});
-    setKeyField(s("COD_ID"));
-    setRecordFields({forms::RecordField{s("NAME_COD"), 50, s("Наименование"), false,
-                                        upperEditOf(items, s("NAME_COD"), this)},
-                     forms::RecordField{s("COD_COD"), 10, s("Код"), false, {}}});
+    setListDataset(items, {{u"NAME_COD"_s, listName, 420}, {u"COD_COD"_s, u"Код"_s, 80}});
+    setKeyField(u"COD_ID"_s);
+    setRecordFields({forms::RecordField{u"NAME_COD"_s, 50, u"Наименование"_s, false,
+                                        upperEditOf(items, u"NAME_COD"_s, this)},
+                     forms::RecordField{u"COD_COD"_s, 10, u"Код"_s, false, {}}});
     layOut(items);
 }
 
@@ -35,19 +31,19 @@ TfmSpr::TfmSpr(data::TdmS& dm, forms::Ui& ui, AgeGroups, QWidget* parent)
     data::Dataset& ages = dm.taS_vozr();
     if (!ages.isActive())
         ages.open();
-    setListDataset(ages, {{s("COD_COD"), s("Код"), 60},
-                          {s("NAME_COD"), s("Возрастная группа"), 160},
-                          {s("M_MIN"), s("Месяц мин."), 90},
-                          {s("M_MAX"), s("Месяц макс."), 90},
-                          {s("Y_MIN"), s("Год мин."), 90},
-                          {s("Y_MAX"), s("Год макс."), 90}});
-    setKeyField(s("COD_COD"));
-    setRecordFields({forms::RecordField{s("NAME_COD"), 10, s("Возрастная группа"), false, {}},
-                     forms::RecordField{s("M_MIN"), 10, s("Месяц мин."), false, {}},
-                     forms::RecordField{s("M_MAX"), 10, s("Месяц макс."), false, {}},
-                     forms::RecordField{s("Y_MIN"), 10, s("Год мин."), false, {}},
-                     forms::RecordField{s("Y_MAX"), 10, s("Год макс."), false, {}},
-                     forms::RecordField{s("COD_COD"), 10, s("Код"), true, {}}});
+    setListDataset(ages, {{u"COD_COD"_s, u"Код"_s, 60},
+                          {u"NAME_COD"_s, u"Возрастная группа"_s, 160},
+                          {u"M_MIN"_s, u"Месяц мин."_s, 90},
+                          {u"M_MAX"_s, u"Месяц макс."_s, 90},
+                          {u"Y_MIN"_s, u"Год мин."_s, 90},
+                          {u"Y_MAX"_s, u"Год макс."_s, 90}});
+    setKeyField(u"COD_COD"_s);
+    setRecordFields({forms::RecordField{u"NAME_COD"_s, 10, u"Возрастная группа"_s, false, {}},
+                     forms::RecordField{u"M_MIN"_s, 10, u"Месяц мин."_s, false, {}},
+                     forms::RecordField{u"M_MAX"_s, 10, u"Месяц макс."_s, false, {}},
+                     forms::RecordField{u"Y_MIN"_s, 10, u"Год мин."_s, false, {}},
+                     forms::RecordField{u"Y_MAX"_s, 10, u"Год макс."_s, false, {}},
+                     forms::RecordField{u"COD_COD"_s, 10, u"Код"_s, true, {}}});
     layOut(ages);
 }
 
@@ -68,7 +64,7 @@ void TfmSpr::layOut(data::Dataset& list) {
                     {Edit, "Изменить"},    {Post, "Сохранить"},   {Cancel, "Отмена изменений"},
                     {Refresh, "Обновить"}, {Print, "Печать"},     {Exit, "Выход"}};
     for (const auto& c : captions)
-        command(id(c.command))->setText(s(c.caption));
+        command(id(c.command))->setText(QString::fromUtf8(c.caption));
     command(id(Print))->setShortcut(QKeySequence(Qt::Key_F9));
     command(id(Insert))->setShortcut(QKeySequence(Qt::Key_Insert));
     command(id(Delete))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -78,9 +74,9 @@ void TfmSpr::layOut(data::Dataset& list) {
     bindKey(Qt::Key_Delete, Qt::ControlModifier, id(Delete));
     bindKey(Qt::Key_Return, Qt::NoModifier, id(Edit));
     setDoubleClickCommand(id(Edit));
-    place(s("&1 - Файл"), {id(Print), id(Exit)});
-    place(s("&2 - Корректировка"), {id(Insert), id(Delete), id(Edit), id(Post), id(Cancel), id(Refresh)});
-    placeOnBar(s("Инструменты"), {id(First),
+    place(u"&1 - Файл"_s, {id(Print), id(Exit)});
+    place(u"&2 - Корректировка"_s, {id(Insert), id(Delete), id(Edit), id(Post), id(Cancel), id(Refresh)});
+    placeOnBar(u"Инструменты"_s, {id(First),
                                   id(Prior),
                                   id(Next),
                                   id(Last),

@@ -5,43 +5,39 @@
 #include "forms/Ui.h"
 #include "reference/Controls.h"
 
-namespace reference {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-} // namespace
+namespace reference {
 
 TfmSser::TfmSser(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBsingleDev(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmSser"));
-    setWindowTitle(s("Серологические исследования"));
+    setWindowTitle(u"Серологические исследования"_s);
     data::Dataset& series = dm.taSser();
     if (!series.isActive())
         series.open();
-    setListDataset(series, {{s("SER_NAME"), s("Описание"), 240},
-                            {s("TITR"), s("Титр"), 100},
-                            {s("NAME"), s("Инфекция"), 200},
-                            {s("ISSL_NAME"), s("Исследование"), 240}});
-    setKeyField(s("SER_CODE"));
-    grid().groupBy({s("NAME"), s("ISSL_NAME")});
-    grid().setColumnVisible(s("NAME"), false);
-    grid().setColumnVisible(s("ISSL_NAME"), false);
-    setRecordFields({forms::RecordField{s("COD_INF"), 40, s("Инфекция"), false,
-                                        lookupOf(series, s("COD_INF"), dm.taInf(), s("COD"),
-                                                 {{s("NAME"), s("Инфекция"), 240},
-                                                  {s("N_SOCR"), s("Кр.название"), 100},
-                                                  {s("COD"), s("Код"), 50}},
+    setListDataset(series, {{u"SER_NAME"_s, u"Описание"_s, 240},
+                            {u"TITR"_s, u"Титр"_s, 100},
+                            {u"NAME"_s, u"Инфекция"_s, 200},
+                            {u"ISSL_NAME"_s, u"Исследование"_s, 240}});
+    setKeyField(u"SER_CODE"_s);
+    grid().groupBy({u"NAME"_s, u"ISSL_NAME"_s});
+    grid().setColumnVisible(u"NAME"_s, false);
+    grid().setColumnVisible(u"ISSL_NAME"_s, false);
+    setRecordFields({forms::RecordField{u"COD_INF"_s, 40, u"Инфекция"_s, false,
+                                        lookupOf(series, u"COD_INF"_s, dm.taInf(), u"COD"_s,
+                                                 {{u"NAME"_s, u"Инфекция"_s, 240},
+                                                  {u"N_SOCR"_s, u"Кр.название"_s, 100},
+                                                  {u"COD"_s, u"Код"_s, 50}},
                                                  false, this)},
                      forms::RecordField{
-                         s("COD_ISS"), 40, s("Исследование"), false,
-                         lookupOf(series, s("COD_ISS"), dm.taIssl(), s("ISSL_CODE"),
-                                  {{s("ISSL_NAME"), s("Наименование"), 300}, {s("ISSL_CODE"), s("Код"), 50}},
+                         u"COD_ISS"_s, 40, u"Исследование"_s, false,
+                         lookupOf(series, u"COD_ISS"_s, dm.taIssl(), u"ISSL_CODE"_s,
+                                  {{u"ISSL_NAME"_s, u"Наименование"_s, 300}, {u"ISSL_CODE"_s, u"Код"_s, 50}},
                                   false, this)},
-                     forms::RecordField{s("SER_NAME"), 20, s("Описание"), false,
-                                        upperEditOf(series, s("SER_NAME"), this)},
-                     forms::RecordField{s("TITR"), 10, s("Титр"), false, {}},
-                     forms::RecordField{s("SER_CODE"), 10, s("Код"), true, {}}});
+                     forms::RecordField{u"SER_NAME"_s, 20, u"Описание"_s, false,
+                                        upperEditOf(series, u"SER_NAME"_s, this)},
+                     forms::RecordField{u"TITR"_s, 10, u"Титр"_s, false, {}},
+                     forms::RecordField{u"SER_CODE"_s, 10, u"Код"_s, true, {}}});
     // A new series starts with the infection and investigation of the group the user stands in
     // (the shared data module carries them).
     using namespace forms::commands;
@@ -55,17 +51,17 @@ TfmSser::TfmSser(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBs
         series.edit();
         showRecordDialog(recordCaption());
     });
-    addChooseCommand(s("Выбор"), {});
+    addChooseCommand(u"Выбор"_s, {});
 }
 
 void TfmSser::chooseForResult() {
     data::Dataset& series = dm().taSser();
     data::Dataset& result = dm().taSerol();
-    const QVariant current = result.value(s("SER_CODE"));
+    const QVariant current = result.value(u"SER_CODE"_s);
     if (!current.isNull())
-        series.locate(s("SER_CODE"), current);
+        series.locate(u"SER_CODE"_s, current);
     grid().followDataset();
-    addChooseCommand(s("Выбор"), [&series, &result] {
+    addChooseCommand(u"Выбор"_s, [&series, &result] {
         if (result.isActive() && result.currentRow() >= 0)
             result.setValue(QStringLiteral("SER_CODE"), series.value(QStringLiteral("SER_CODE")));
     });

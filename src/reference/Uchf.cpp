@@ -8,49 +8,45 @@
 
 #include <QAction>
 
-namespace reference {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-} // namespace
+namespace reference {
 
 TfmUch::TfmUch(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::TfmDBsing(dm, ui, parent) {
     setObjectName(QStringLiteral("TfmUch"));
-    setWindowTitle(s("Справочник участков"));
+    setWindowTitle(u"Справочник участков"_s);
     data::Dataset& sites = dm.taUch();
     if (!sites.isActive())
         sites.open();
-    setListDataset(sites, {{s("UCH_ID"), s("Код участка"), 100},
-                           {s("UCH_NAME"), s("Участок"), 240},
-                           {s("UCH_PRZNAME"), s("Тип участка"), 140}});
-    setKeyField(s("UCH_ID"));
+    setListDataset(sites, {{u"UCH_ID"_s, u"Код участка"_s, 100},
+                           {u"UCH_NAME"_s, u"Участок"_s, 240},
+                           {u"UCH_PRZNAME"_s, u"Тип участка"_s, 140}});
+    setKeyField(u"UCH_ID"_s);
     auto* kind = new ItemsCombo(this);
-    kind->setObjectName(s("UCH_PRZEDIT"));
-    kind->addValue(s("1 - Территориальный"), 1);
-    kind->addValue(s("2 - Цеховой"), 2);
-    kind->bind(sites, s("UCH_PRZ"));
+    kind->setObjectName(u"UCH_PRZEDIT"_s);
+    kind->addValue(u"1 - Территориальный"_s, 1);
+    kind->addValue(u"2 - Цеховой"_s, 2);
+    kind->bind(sites, u"UCH_PRZ"_s);
     kind->hide();
-    setRecordFields({forms::RecordField{s("UCH_NAME"), 25, s("Участок"), false, {}},
-                     forms::RecordField{s("UCH_PRZ"), 20, s("Признак"), false, kind},
-                     forms::RecordField{s("UCH_ID"), 10, s("Код участка"), false, {}}});
-    command(QString::fromLatin1(forms::commands::Locate))->setText(s("&1 - Поиск"));
-    command(QString::fromLatin1(forms::commands::Filter))->setText(s("&2 - Фильтр"));
+    setRecordFields({forms::RecordField{u"UCH_NAME"_s, 25, u"Участок"_s, false, {}},
+                     forms::RecordField{u"UCH_PRZ"_s, 20, u"Признак"_s, false, kind},
+                     forms::RecordField{u"UCH_ID"_s, 10, u"Код участка"_s, false, {}}});
+    command(QString::fromLatin1(forms::commands::Locate))->setText(u"&1 - Поиск"_s);
+    command(QString::fromLatin1(forms::commands::Filter))->setText(u"&2 - Фильтр"_s);
     // Insert, Enter edits, Ctrl+Delete deletes, Esc closes.
     bindKey(Qt::Key_Return, Qt::NoModifier, QString::fromLatin1(forms::commands::Edit));
     bindKey(Qt::Key_Delete, Qt::ControlModifier, QString::fromLatin1(forms::commands::Delete));
     setHandler(QString::fromLatin1(forms::commands::Edit), [this, &sites] {
         if (sites.currentRow() < 0)
             return;
-        if (sites.value(s("UCH_ID")).toInt() <= 0) {
+        if (sites.value(u"UCH_ID"_s).toInt() <= 0) {
             this->ui().error(data::reference::reservedSiteChangeMessage());
             return;
         }
         sites.edit();
-        showRecordDialog(s("Изменение записи"));
+        showRecordDialog(u"Изменение записи"_s);
     });
-    sites.locate(s("UCH_ID"), 0);
+    sites.locate(u"UCH_ID"_s, 0);
     grid().followDataset();
 }
 

@@ -8,24 +8,20 @@
 
 #include <QAction>
 
-namespace reference {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-} // namespace
+namespace reference {
 
 TfmUchs::TfmUchs(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     : forms::TfmDBsingleDev(dm, ui, parent), m_streets(dm) {
     setObjectName(QStringLiteral("TfmUchs"));
-    setWindowTitle(s("Улицы, дома территориальных участков"));
+    setWindowTitle(u"Улицы, дома территориальных участков"_s);
     m_streets.open();
-    setListDataset(dm.quUchstreet(), {{s("UCH_NAME"), s("Участок"), 200},
-                                      {s("NAME"), s("Улица"), 260},
-                                      {s("HOUSES"), s("Номера домов"), 380}});
+    setListDataset(dm.quUchstreet(), {{u"UCH_NAME"_s, u"Участок"_s, 200},
+                                      {u"NAME"_s, u"Улица"_s, 260},
+                                      {u"HOUSES"_s, u"Номера домов"_s, 380}});
     using namespace forms::commands;
-    command(QString::fromLatin1(Edit))->setText(s("Изменить номера домов"));
+    command(QString::fromLatin1(Edit))->setText(u"Изменить номера домов"_s);
     setHandler(QString::fromLatin1(Insert), [this] { addStreet(); });
     setHandler(QString::fromLatin1(Edit), [this] { editHouses(); });
     setHandler(QString::fromLatin1(Delete), [this] { removeStreet(); });

@@ -27,10 +27,6 @@ namespace registry {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 forms::GridColumns patientColumns() {
     using Show = forms::GridColumn::Show;
     struct C {
@@ -71,7 +67,8 @@ forms::GridColumns patientColumns() {
     };
     forms::GridColumns out;
     for (const C& c : cols)
-        out.append({s(c.field), s(c.caption), c.width, c.show, c.count, true});
+        out.append(
+            {QString::fromUtf8(c.field), QString::fromUtf8(c.caption), c.width, c.show, c.count, true});
     return out;
 }
 
@@ -105,8 +102,8 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
     const char* names[] = {"CB1", "CB2", "CB3"};
     const char* captions[] = {"Ф.И.О.", "№ полиса", "№ карты"};
     for (int i = 0; i < 3; ++i) {
-        m_kinds[i] = new QCheckBox(s(captions[i]), panel);
-        m_kinds[i]->setObjectName(s(names[i]));
+        m_kinds[i] = new QCheckBox(QString::fromUtf8(captions[i]), panel);
+        m_kinds[i]->setObjectName(QString::fromUtf8(names[i]));
         kinds->addButton(m_kinds[i], i);
         row->addWidget(m_kinds[i]);
     }
@@ -121,32 +118,32 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
     grid().setFooterColumn(0);
 
     using namespace forms::commands;
-    const QString editing = s(forms::menus::Editing);
-    const QString file = s(forms::menus::File);
-    const QString view = s(forms::menus::View);
+    const QString editing = QString::fromUtf8(forms::menus::Editing);
+    const QString file = QString::fromUtf8(forms::menus::File);
+    const QString view = QString::fromUtf8(forms::menus::View);
 
-    command(s(Insert))->setText(QStringLiteral("Ввод новой медицинской карты"));
-    setHandler(s(Insert), [this] { newCard(); });
-    command(s(Edit))->setText(QStringLiteral("Корректировка карты"));
-    setHandler(s(Edit), [this] { correctCard(); });
-    setDoubleClickCommand(s(Edit));
+    command(QString::fromUtf8(Insert))->setText(QStringLiteral("Ввод новой медицинской карты"));
+    setHandler(QString::fromUtf8(Insert), [this] { newCard(); });
+    command(QString::fromUtf8(Edit))->setText(QStringLiteral("Корректировка карты"));
+    setHandler(QString::fromUtf8(Edit), [this] { correctCard(); });
+    setDoubleClickCommand(QString::fromUtf8(Edit));
     // The card is deleted through the current person, so the list's own delete is not offered.
-    command(s(Delete))->setVisible(false);
+    command(QString::fromUtf8(Delete))->setVisible(false);
     addCommand(
-        s(deleteCardCommand), QStringLiteral("Удалить карту"), editing, [this] { deleteCard(); },
-        QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        QString::fromUtf8(deleteCardCommand), QStringLiteral("Удалить карту"), editing,
+        [this] { deleteCard(); }, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     // Saving and cancelling act on the person being edited, not on the read-only list.
-    setHandler(s(Post), [this] {
+    setHandler(QString::fromUtf8(Post), [this] {
         if (this->dm().quPeople().isEditing())
             this->dm().quPeople().post();
     });
-    setHandler(s(Cancel), [this] {
+    setHandler(QString::fromUtf8(Cancel), [this] {
         if (this->dm().quPeople().isEditing())
             this->dm().quPeople().cancel();
     });
-    setHandler(s(Save), [this] { exportGrid(); });
+    setHandler(QString::fromUtf8(Save), [this] { exportGrid(); });
     // The list is run again with whatever it holds, also after a filter that left it closed.
-    setHandler(s(Refresh), [this] {
+    setHandler(QString::fromUtf8(Refresh), [this] {
         data::Dataset& vk = this->dm().quVk();
         const QVariant id =
             vk.isActive() && vk.currentRow() >= 0 ? vk.value(QStringLiteral("ID")) : QVariant();
@@ -155,45 +152,46 @@ TfmPeople::TfmPeople(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : forms::Tf
         if (!id.isNull())
             vk.locate(QStringLiteral("ID"), id);
     });
-    setHandler(s(Filter), [this] { filter(); });
+    setHandler(QString::fromUtf8(Filter), [this] { filter(); });
 
     addCommand(
-        s(importCommand), QStringLiteral("&1 - Импорт из БД ФОМС"), editing, [this] { importFromRegister(); },
-        QKeySequence(Qt::CTRL | Qt::Key_Insert));
+        QString::fromUtf8(importCommand), QStringLiteral("&1 - Импорт из БД ФОМС"), editing,
+        [this] { importFromRegister(); }, QKeySequence(Qt::CTRL | Qt::Key_Insert));
     addCommand(
-        s(vaccinationsCommand), QStringLiteral("Прививки"), editing,
-        [this] { personCommand(s(vaccinationsCommand), true); }, QKeySequence(Qt::Key_F1));
+        QString::fromUtf8(vaccinationsCommand), QStringLiteral("Прививки"), editing,
+        [this] { personCommand(QString::fromUtf8(vaccinationsCommand), true); }, QKeySequence(Qt::Key_F1));
     addCommand(
-        s(exemptionsCommand), QStringLiteral("Медотводы"), editing,
-        [this] { personCommand(s(exemptionsCommand), true); }, QKeySequence(Qt::Key_F2));
+        QString::fromUtf8(exemptionsCommand), QStringLiteral("Медотводы"), editing,
+        [this] { personCommand(QString::fromUtf8(exemptionsCommand), true); }, QKeySequence(Qt::Key_F2));
     addCommand(
-        s(serologyCommand), QStringLiteral("Серология"), editing,
-        [this] { personCommand(s(serologyCommand), true); }, QKeySequence(Qt::Key_F3));
+        QString::fromUtf8(serologyCommand), QStringLiteral("Серология"), editing,
+        [this] { personCommand(QString::fromUtf8(serologyCommand), true); }, QKeySequence(Qt::Key_F3));
     addCommand(
-        s(calendarCommand), QStringLiteral("Нац. календарь"), editing,
-        [this] { personCommand(s(calendarCommand), false); }, QKeySequence(Qt::Key_F4));
+        QString::fromUtf8(calendarCommand), QStringLiteral("Нац. календарь"), editing,
+        [this] { personCommand(QString::fromUtf8(calendarCommand), false); }, QKeySequence(Qt::Key_F4));
     addCommand(
-        s(printCardCommand), QStringLiteral("&2 - Печать карты"), file,
+        QString::fromUtf8(printCardCommand), QStringLiteral("&2 - Печать карты"), file,
         [this] { printPersonReport(report::cardFiles()); }, QKeySequence(Qt::Key_F5));
     addCommand(
-        s(printCertificateCommand), QStringLiteral("Печать сертификата"), file,
+        QString::fromUtf8(printCertificateCommand), QStringLiteral("Печать сертификата"), file,
         [this] { printPersonReport(report::certificateFiles()); }, QKeySequence(Qt::CTRL | Qt::Key_F5));
-    addCommand(s(columnsCommand), QStringLiteral("&3 - Настройка колонок"), view,
+    addCommand(QString::fromUtf8(columnsCommand), QStringLiteral("&3 - Настройка колонок"), view,
                [this] { showColumnSetup(); });
     addCommand(
-        s(historyCommand), QStringLiteral("История изменений"), view,
-        [this] { personCommand(s(historyCommand), true); }, QKeySequence(Qt::Key_F6));
+        QString::fromUtf8(historyCommand), QStringLiteral("История изменений"), view,
+        [this] { personCommand(QString::fromUtf8(historyCommand), true); }, QKeySequence(Qt::Key_F6));
 
-    placeOnBar(s(forms::toolbars::Navigator), {{},
-                                               s(importCommand),
-                                               s(vaccinationsCommand),
-                                               s(exemptionsCommand),
-                                               s(serologyCommand),
-                                               s(calendarCommand),
-                                               {},
-                                               s(deleteCardCommand)});
-    placeOnBar(s(forms::toolbars::File),
-               {s(columnsCommand), s(printCardCommand), s(printCertificateCommand)});
+    placeOnBar(QString::fromUtf8(forms::toolbars::Navigator), {{},
+                                                               QString::fromUtf8(importCommand),
+                                                               QString::fromUtf8(vaccinationsCommand),
+                                                               QString::fromUtf8(exemptionsCommand),
+                                                               QString::fromUtf8(serologyCommand),
+                                                               QString::fromUtf8(calendarCommand),
+                                                               {},
+                                                               QString::fromUtf8(deleteCardCommand)});
+    placeOnBar(QString::fromUtf8(forms::toolbars::File),
+               {QString::fromUtf8(columnsCommand), QString::fromUtf8(printCardCommand),
+                QString::fromUtf8(printCertificateCommand)});
 
     updateCommands();
 }

@@ -34,7 +34,7 @@ QString fromCp1251(const QByteArray& bytes) {
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         if (b < 0x80)
-            out += QChar(b);
+            out += QChar(char16_t(b));
         else if (b < 0xC0)
             out += QChar(upper[b - 0x80]);
         else

@@ -25,10 +25,6 @@ namespace {
 
 const QString childMessage = QStringLiteral("Данный отчет или группа не может быть удалена!!!");
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 const char reportMenu[] = "&3 - Отчет";
 
 } // namespace
@@ -96,11 +92,11 @@ TfmRep1::TfmRep1(data::TdmS& dm, forms::Ui& ui, ExportOptions& exportOptions, QW
     };
     for (const auto& c : own) {
         auto run = c.run;
-        addCommand({.id = s(c.id),
-                    .caption = s(c.caption),
+        addCommand({.id = QString::fromUtf8(c.id),
+                    .caption = QString::fromUtf8(c.caption),
                     .icon = c.icon,
                     .key = c.key,
-                    .menu = {s(reportMenu), false},
+                    .menu = {QString::fromUtf8(reportMenu), false},
                     .toolBar = {c.onBar ? QString::fromUtf8(forms::toolbars::File) : QString(), false},
                     .handler = [this, run] {
                         (this->*run)();

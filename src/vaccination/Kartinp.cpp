@@ -22,10 +22,6 @@ namespace vaccination {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // The text of a search edit as a whole number; -1000 counts as none, as it always has.
 bool wholeNumber(const QString& text, qint64& n) {
     QString digits = text;
@@ -54,8 +50,8 @@ TfmKartinp::TfmKartinp(data::TdmS& dm, forms::Ui& ui, CardWindows cards, QWidget
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto command = [&](const char* name, const char* text, Qt::Key key, auto handler) {
-        QAction* a = bar->addAction(s(text));
-        a->setObjectName(s(name));
+        QAction* a = bar->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromUtf8(name));
         a->setShortcut(QKeySequence(key));
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, handler);
@@ -72,15 +68,15 @@ TfmKartinp::TfmKartinp(data::TdmS& dm, forms::Ui& ui, CardWindows cards, QWidget
     auto search = [&](const char* name, const char* caption, void (TfmKartinp::*run)()) {
         auto* box = new QVBoxLayout;
         auto* edit = new QLineEdit(panel);
-        edit->setObjectName(s(name));
-        edit->setAccessibleName(s(caption));
-        auto* l = new QLabel(s(caption), panel);
+        edit->setObjectName(QString::fromUtf8(name));
+        edit->setAccessibleName(QString::fromUtf8(caption));
+        auto* l = new QLabel(QString::fromUtf8(caption), panel);
         l->setBuddy(edit);
         auto* row = new QHBoxLayout;
         auto* button = new QToolButton(panel);
-        button->setObjectName(s(name) + QStringLiteral("Btn"));
+        button->setObjectName(QString::fromUtf8(name) + QStringLiteral("Btn"));
         button->setText(QStringLiteral("..."));
-        button->setAccessibleName(s(caption));
+        button->setAccessibleName(QString::fromUtf8(caption));
         button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(edit, 1);
         row->addWidget(button);
@@ -344,7 +340,7 @@ int TfmKartinp::choosePerson(data::Dataset& found, const QString& idField, bool 
     using Show = forms::GridColumn::Show;
     forms::GridColumns cols;
     auto col = [&](const char* field, const char* title, int width, Show show) {
-        cols.append({s(field), s(title), width * ch, show, false, true});
+        cols.append({QString::fromUtf8(field), QString::fromUtf8(title), width * ch, show, false, true});
     };
     if (byCard) {
         col("NKART", "№ карты", 10, Show::Number);

@@ -6,25 +6,21 @@
 #include "forms/Ui.h"
 #include "vaccination/PersonRecords.h"
 
-namespace vaccination {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* t) {
-    return QString::fromUtf8(t);
-}
-} // namespace
+namespace vaccination {
 
 TfmMedotv::TfmMedotv(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     : PersonRecordsWindow(dm, ui, dm.taNepr(),
-                          {{s("OTVD1"), s("Начало"), 85, forms::GridColumn::Show::Date},
-                           {s("OTVD2"), s("Окончание"), 85, forms::GridColumn::Show::Date},
-                           {s("INFNAME"), s("Инфекция/прививка"), 260},
-                           {s("TOTV_NAME"), s("Медотвод"), 180},
-                           {s("OTV_NAME"), s("Структура медотвода/заболевание"), 240}},
+                          {{u"OTVD1"_s, u"Начало"_s, 85, forms::GridColumn::Show::Date},
+                           {u"OTVD2"_s, u"Окончание"_s, 85, forms::GridColumn::Show::Date},
+                           {u"INFNAME"_s, u"Инфекция/прививка"_s, 260},
+                           {u"TOTV_NAME"_s, u"Медотвод"_s, 180},
+                           {u"OTV_NAME"_s, u"Структура медотвода/заболевание"_s, 240}},
                           activateExemptions, closeExemptions, parent) {
     setObjectName(QStringLiteral("TfmMedotv"));
     setWindowTitle(QStringLiteral("Медотводы"));
-    setKeyField(s("IDS"));
+    setKeyField(u"IDS"_s);
     grid().setGroupPanelVisible(false);
 }
 
@@ -33,37 +29,37 @@ void TfmMedotv::showRecord() {
     forms::TfmRec editor(dm().taNepr(), ui(), this);
     editor.setWindowTitle(QStringLiteral("Ввод/корректировка"));
     editor.addFields({
-        {.field = s("INF_ID"),
+        {.field = u"INF_ID"_s,
          .kind = K::Chooser,
-         .caption = s("Инфекция/прививка"),
+         .caption = u"Инфекция/прививка"_s,
          .width = 50,
          .lookup = {&dm().taVinf(),
-                    s("INF_ID"),
-                    {{s("INFNAME"), s("Инфекция/прививка"), 350}},
+                    u"INF_ID"_s,
+                    {{u"INFNAME"_s, u"Инфекция/прививка"_s, 350}},
                     {},
-                    s("Выбор инфекции/прививки")}},
-        {.field = s("TOTV_CODE"),
+                    u"Выбор инфекции/прививки"_s}},
+        {.field = u"TOTV_CODE"_s,
          .kind = K::Lookup,
-         .caption = s("Тип медотвода"),
+         .caption = u"Тип медотвода"_s,
          .width = 50,
          .lookup = {&dm().taTotv(),
-                    s("TOTV_CODE"),
-                    {{s("TOTV_NAME"), s("Тип медотвода"), 350}, {s("TOTV_CODE"), s("Код"), 70}}},
+                    u"TOTV_CODE"_s,
+                    {{u"TOTV_NAME"_s, u"Тип медотвода"_s, 350}, {u"TOTV_CODE"_s, u"Код"_s, 70}}},
          .clearable = false},
-        {.field = s("OTV_CODE"),
+        {.field = u"OTV_CODE"_s,
          .kind = K::Chooser,
-         .caption = s("Структура медотвода/Диагноз"),
+         .caption = u"Структура медотвода/Диагноз"_s,
          .width = 40,
          .lookup = {&dm().taOtv(),
-                    s("OTV_CODE"),
-                    {{s("OTV_NAME"), s("Причина непривитости (заболевание)"), 280},
-                     {s("OTV_CODE"), s("Код"), 70}},
+                    u"OTV_CODE"_s,
+                    {{u"OTV_NAME"_s, u"Причина непривитости (заболевание)"_s, 280},
+                     {u"OTV_CODE"_s, u"Код"_s, 70}},
                     {},
-                    s("Выбор заболевания")}},
-        {.field = s("OTVD1"), .kind = K::Date, .caption = s("Дата начала"), .width = 12},
-        {.field = s("OTVD2"), .kind = K::Date, .caption = s("Дата окончания"), .width = 12},
+                    u"Выбор заболевания"_s}},
+        {.field = u"OTVD1"_s, .kind = K::Date, .caption = u"Дата начала"_s, .width = 12},
+        {.field = u"OTVD2"_s, .kind = K::Date, .caption = u"Дата окончания"_s, .width = 12},
     });
-    editor.control(s("INF_ID"))->setFocus();
+    editor.control(u"INF_ID"_s)->setFocus();
     ui().exec(editor);
 }
 

@@ -8,15 +8,17 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace vaccination {
 
 namespace {
-QString s(const char* t) {
-    return QString::fromUtf8(t);
-}
 // Columns of a code list of the record: the name, then the code.
 forms::Lookup codeList(data::Dataset& d, const char* key, const char* name, const char* title) {
-    return {&d, s(key), {{s(name), s(title), 210}, {s(key), s("Код"), 70}}};
+    return {
+        &d,
+        QString::fromUtf8(key),
+        {{QString::fromUtf8(name), QString::fromUtf8(title), 210}, {QString::fromUtf8(key), u"Код"_s, 70}}};
 }
 } // namespace
 
@@ -27,92 +29,92 @@ TfmPredit::TfmPredit(data::TdmS& dm, forms::Ui& ui, VaccinationEntry& entry, QWi
     m_entry.shown();
     using K = forms::FieldSpec::Kind;
     const forms::Lookup kinds{&dm.taVinf(),
-                              s("INF_ID"),
-                              {{s("INFNAME"), s("Инфекция/прививка"), 350}},
+                              u"INF_ID"_s,
+                              {{u"INFNAME"_s, u"Инфекция/прививка"_s, 350}},
                               {},
-                              s("Выбор инфекции/прививки")};
+                              u"Выбор инфекции/прививки"_s};
     const forms::Lookup vaccines{
         &dm.quVv(),
-        s("ID_VACCIN"),
-        {{s("NAME"), s("Наименование"), 245}, {s("DOZA"), s("Доза"), 70}, {s("ID_VACCIN"), s("Код"), 70}}};
+        u"ID_VACCIN"_s,
+        {{u"NAME"_s, u"Наименование"_s, 245}, {u"DOZA"_s, u"Доза"_s, 70}, {u"ID_VACCIN"_s, u"Код"_s, 70}}};
     const forms::Lookup nextKinds{
-        &dm.taVnext(), s("INF_ID"), {{s("NAME"), s("Прививка"), 280}, {s("INF_ID"), s("Код"), 70}}};
+        &dm.taVnext(), u"INF_ID"_s, {{u"NAME"_s, u"Прививка"_s, 280}, {u"INF_ID"_s, u"Код"_s, 70}}};
     addFields({
-        {.field = s("PRI_DATE"),
+        {.field = u"PRI_DATE"_s,
          .kind = K::Date,
-         .caption = s("Дата:"),
+         .caption = u"Дата:"_s,
          .width = 12,
-         .name = s("PRIDATEEDIT")},
-        {.field = s("EPID"), .kind = K::Check, .caption = s("Эпидпоказания")},
-        {.field = s("NP"), .kind = K::Check, .caption = s("Нац.проект")},
-        {.field = s("EKSTR"), .kind = K::Check, .caption = s("Экстренно"), .name = s("ECSTREDIT")},
-        {.field = s("INF_ID"),
+         .name = u"PRIDATEEDIT"_s},
+        {.field = u"EPID"_s, .kind = K::Check, .caption = u"Эпидпоказания"_s},
+        {.field = u"NP"_s, .kind = K::Check, .caption = u"Нац.проект"_s},
+        {.field = u"EKSTR"_s, .kind = K::Check, .caption = u"Экстренно"_s, .name = u"ECSTREDIT"_s},
+        {.field = u"INF_ID"_s,
          .kind = K::Chooser,
-         .caption = s("Наименование прививки:"),
+         .caption = u"Наименование прививки:"_s,
          .width = 50,
          .lookup = kinds},
-        {.field = s("GRCODE"),
+        {.field = u"GRCODE"_s,
          .kind = K::Lookup,
-         .caption = s("Наименование вакцины:"),
+         .caption = u"Наименование вакцины:"_s,
          .width = 35,
          .lookup = vaccines},
-        {.field = s("DOZA"), .kind = K::Number, .caption = s("Доза:"), .width = 10},
-        {.field = s("SERIA"),
+        {.field = u"DOZA"_s, .kind = K::Number, .caption = u"Доза:"_s, .width = 10},
+        {.field = u"SERIA"_s,
          .kind = K::Text,
-         .caption = s("Серия:"),
+         .caption = u"Серия:"_s,
          .width = 20,
          .maxLength = 20,
-         .name = s("SEREDIT")},
-        {.field = s("CONTRNUM"),
+         .name = u"SEREDIT"_s},
+        {.field = u"CONTRNUM"_s,
          .kind = K::Text,
-         .caption = s("Контрольный номер:"),
+         .caption = u"Контрольный номер:"_s,
          .width = 10,
          .maxLength = 10},
-        {.field = s("RO"),
+        {.field = u"RO"_s,
          .kind = K::Lookup,
-         .caption = s("Реакция общая:"),
+         .caption = u"Реакция общая:"_s,
          .width = 30,
          .lookup = codeList(dm.taRo(), "RO_CODE", "RO_NAME", "Реакция"),
-         .name = s("ROEDIT")},
-        {.field = s("RM"),
+         .name = u"ROEDIT"_s},
+        {.field = u"RM"_s,
          .kind = K::Lookup,
-         .caption = s("местная:"),
+         .caption = u"местная:"_s,
          .width = 30,
          .lookup = codeList(dm.taRm(), "RM_CODE", "RM_NAME", "Реакция"),
-         .name = s("RMEDIT")},
-        {.field = s("INF_IDNEXT"),
+         .name = u"RMEDIT"_s},
+        {.field = u"INF_IDNEXT"_s,
          .kind = K::Lookup,
-         .caption = s("Следующая прививка:"),
+         .caption = u"Следующая прививка:"_s,
          .width = 40,
          .lookup = nextKinds,
-         .name = s("IDNEXTEDIT")},
-        {.field = s("DATENEXT"), .kind = K::Date, .caption = s("Дата:"), .width = 12, .name = s("DNEXTEDIT")},
-        {.field = s("RES"),
+         .name = u"IDNEXTEDIT"_s},
+        {.field = u"DATENEXT"_s, .kind = K::Date, .caption = u"Дата:"_s, .width = 12, .name = u"DNEXTEDIT"_s},
+        {.field = u"RES"_s,
          .kind = K::Lookup,
-         .caption = s("Результат:"),
+         .caption = u"Результат:"_s,
          .width = 30,
          .lookup = codeList(dm.taBcg(), "RES_CODE", "RES_NAME", "Результат"),
-         .name = s("RESEDIT")},
+         .name = u"RESEDIT"_s},
     });
-    m_result = static_cast<forms::DbLookupCombo*>(control(s("RES")));
+    m_result = static_cast<forms::DbLookupCombo*>(control(u"RES"_s));
 
     // Choosing a kind plans the next vaccination; choosing a vaccine copies its dose.
-    auto* kindEdit = static_cast<forms::DbChooserEdit*>(control(s("INF_ID")));
+    auto* kindEdit = static_cast<forms::DbChooserEdit*>(control(u"INF_ID"_s));
     connect(kindEdit, &forms::DbChooserEdit::chosen, this, [this, &ui](const QVariant& key) {
         if (key.isNull())
             return;
         // The chooser leaves the kind list on the row chosen; a key written otherwise finds it.
         ui.guarded([this, key] {
             data::Dataset& kinds = m_dm.taVinf();
-            if (kinds.value(s("INF_ID")) != key)
-                kinds.locate(s("INF_ID"), key);
+            if (kinds.value(u"INF_ID"_s) != key)
+                kinds.locate(u"INF_ID"_s, key);
             m_entry.kindChosen();
         });
         showResultList();
     });
-    auto* vaccineEdit = static_cast<forms::DbLookupCombo*>(control(s("GRCODE")));
+    auto* vaccineEdit = static_cast<forms::DbLookupCombo*>(control(u"GRCODE"_s));
     connect(vaccineEdit, &QComboBox::activated, this, [this, &ui](int) {
-        ui.guarded([this] { m_entry.vaccineChosen(m_dm.taPr().value(s("GRCODE"))); });
+        ui.guarded([this] { m_entry.vaccineChosen(m_dm.taPr().value(u"GRCODE"_s)); });
     });
 
     // "Следующая прививка" stands between the confirm and cancel buttons.
@@ -124,7 +126,7 @@ TfmPredit::TfmPredit(data::TdmS& dm, forms::Ui& ui, VaccinationEntry& entry, QWi
     connect(m_next, &QPushButton::clicked, this, &TfmPredit::saveAndStartNext);
 
     showResultList();
-    control(s("PRI_DATE"))->setFocus();
+    control(u"PRI_DATE"_s)->setFocus();
 }
 
 void TfmPredit::showResultList() {
@@ -141,7 +143,7 @@ void TfmPredit::saveAndStartNext() {
         return;
     ui()->guarded([this, &planned] { m_entry.startNext(planned); });
     showResultList();
-    control(s("GRCODE"))->setFocus();
+    control(u"GRCODE"_s)->setFocus();
 }
 
 void editVaccination(data::TdmS& dm, forms::Ui& ui, VaccinationEntry& entry, QWidget* parent) {

@@ -9,36 +9,32 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-namespace vaccination {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char* t) {
-    return QString::fromUtf8(t);
-}
-} // namespace
+namespace vaccination {
 
 TfmSerol::TfmSerol(data::TdmS& dm, forms::Ui& ui, SeriesChooser chooseSeries, QWidget* parent)
     : PersonRecordsWindow(dm, ui, dm.taSerol(),
-                          {{s("SEROL_DATE"), s("Дата"), 85, forms::GridColumn::Show::Date},
-                           {s("NAME"), s("Инфекция"), 180},
-                           {s("VT_NAME"), s("Тип вируса"), 160},
-                           {s("ISSL_NAME"), s("Исследование"), 160},
-                           {s("TITR"), s("Титр"), 70},
-                           {s("SER_NAME"), s("Описание"), 140}},
+                          {{u"SEROL_DATE"_s, u"Дата"_s, 85, forms::GridColumn::Show::Date},
+                           {u"NAME"_s, u"Инфекция"_s, 180},
+                           {u"VT_NAME"_s, u"Тип вируса"_s, 160},
+                           {u"ISSL_NAME"_s, u"Исследование"_s, 160},
+                           {u"TITR"_s, u"Титр"_s, 70},
+                           {u"SER_NAME"_s, u"Описание"_s, 140}},
                           activateSerology, closeSerology, parent),
       m_chooseSeries(std::move(chooseSeries)) {
     setObjectName(QStringLiteral("TfmSerol"));
     setWindowTitle(QStringLiteral("Серология"));
-    setKeyField(s("SEROL_IDS"));
+    setKeyField(u"SEROL_IDS"_s);
 }
 
 void TfmSerol::chooseSeries() {
     data::Dataset& series = dm().taSser();
     if (!series.isActive())
         series.open();
-    const QVariant held = dm().taSerol().value(s("SER_CODE"));
+    const QVariant held = dm().taSerol().value(u"SER_CODE"_s);
     if (!held.isNull())
-        series.locate(s("SER_CODE"), held);
+        series.locate(u"SER_CODE"_s, held);
     m_chooseSeries(dm(), ui(), this);
 }
 
@@ -46,32 +42,32 @@ void TfmSerol::showRecord() {
     using K = forms::FieldSpec::Kind;
     forms::TfmRec editor(dm().taSerol(), ui(), this);
     editor.setWindowTitle(QStringLiteral("Ввод/корректировка"));
-    editor.addFields({{.field = s("SEROL_DATE"), .kind = K::Date, .caption = s("Дата"), .width = 12}});
+    editor.addFields({{.field = u"SEROL_DATE"_s, .kind = K::Date, .caption = u"Дата"_s, .width = 12}});
     // The code is typed, or chosen in the series window by the button beside it.
     auto* code = new QHBoxLayout;
     code->addWidget(
-        editor.make({.field = s("SER_CODE"), .kind = K::Number, .caption = s("Код"), .width = 8}));
+        editor.make({.field = u"SER_CODE"_s, .kind = K::Number, .caption = u"Код"_s, .width = 8}));
     auto* pick = new QToolButton(&editor);
-    pick->setObjectName(s("SER_CODEBUTTON"));
-    pick->setText(s("…"));
+    pick->setObjectName(u"SER_CODEBUTTON"_s);
+    pick->setText(u"…"_s);
     connect(pick, &QToolButton::clicked, &editor, [this] { guarded([this] { chooseSeries(); }); });
     code->addWidget(pick);
     code->addStretch(1);
-    editor.addRow(s("Код"), code);
+    editor.addRow(u"Код"_s, code);
     editor.addFields({
-        {.field = s("NAME"), .kind = K::Display, .caption = s("Инфекция"), .width = 40},
-        {.field = s("VT_CODE"),
+        {.field = u"NAME"_s, .kind = K::Display, .caption = u"Инфекция"_s, .width = 40},
+        {.field = u"VT_CODE"_s,
          .kind = K::Lookup,
-         .caption = s("Тип вируса"),
+         .caption = u"Тип вируса"_s,
          .width = 50,
          .lookup = {&dm().taVT(),
-                    s("VT_CODE"),
-                    {{s("VT_NAME"), s("VT_NAME"), 350}, {s("VT_CODE"), s("VT_CODE"), 70}}}},
-        {.field = s("ISSL_NAME"), .kind = K::Display, .caption = s("Исследование"), .width = 50},
-        {.field = s("SER_NAME"), .kind = K::Display, .caption = s("Описание"), .width = 20},
-        {.field = s("TITR"), .kind = K::Display, .caption = s("Титр"), .width = 10},
+                    u"VT_CODE"_s,
+                    {{u"VT_NAME"_s, u"VT_NAME"_s, 350}, {u"VT_CODE"_s, u"VT_CODE"_s, 70}}}},
+        {.field = u"ISSL_NAME"_s, .kind = K::Display, .caption = u"Исследование"_s, .width = 50},
+        {.field = u"SER_NAME"_s, .kind = K::Display, .caption = u"Описание"_s, .width = 20},
+        {.field = u"TITR"_s, .kind = K::Display, .caption = u"Титр"_s, .width = 10},
     });
-    editor.control(s("SEROL_DATE"))->setFocus();
+    editor.control(u"SEROL_DATE"_s)->setFocus();
     ui().exec(editor);
 }
 

@@ -19,12 +19,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vaccination {
 
 namespace {
-QString s(const char* t) {
-    return QString::fromUtf8(t);
-}
 using K = forms::FieldSpec::Kind;
 } // namespace
 
@@ -32,15 +31,15 @@ TfmSinf::TfmSinf(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : TreeWindow(dm
     setObjectName(QStringLiteral("TfmSinf"));
     setWindowTitle(QStringLiteral("Справочник прививок"));
     resize(1100, 680);
-    setTree(dm.taSinf(), s("INF_ID"), s("PARENT"),
-            {{s("NAME"), s("Наименование"), 300}, {s("COD"), s("Код"), 50}});
+    setTree(dm.taSinf(), u"INF_ID"_s, u"PARENT"_s,
+            {{u"NAME"_s, u"Наименование"_s, 300}, {u"COD"_s, u"Код"_s, 50}});
     setTopParent(-1);
 
     // The tree on the left, the page of the focused node on the right.
     auto* split = new QSplitter(this);
     split->addWidget(view());
     m_pages = new QStackedWidget(split);
-    m_pages->setObjectName(s("Pages"));
+    m_pages->setObjectName(u"Pages"_s);
     m_pages->addWidget(nosologyPage());
     m_pages->addWidget(procedurePage());
     split->addWidget(m_pages);
@@ -53,9 +52,9 @@ TfmSinf::TfmSinf(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : TreeWindow(dm
     };
     forms::CommandTable& t = commands();
     // The calendar's own inserts: a nosology with its assigned code, a procedure under the node.
-    command(id(InsertSub))->setText(s("Новая нозология"));
+    command(id(InsertSub))->setText(u"Новая нозология"_s);
     setHandler(id(InsertSub), [this] { newNosology(); });
-    command(id(Insert))->setText(s("Новая прививка"));
+    command(id(Insert))->setText(u"Новая прививка"_s);
     setHandler(id(Insert), [this] { newProcedure(); });
     const struct {
         const char* name;
@@ -70,7 +69,7 @@ TfmSinf::TfmSinf(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : TreeWindow(dm
                     {Cancel, "Отменить изменения"},
                     {Refresh, "Обновить"}};
     for (const auto& c : captions)
-        command(id(c.name))->setText(s(c.caption));
+        command(id(c.name))->setText(QString::fromUtf8(c.caption));
     // The page is edited in place: "Изменить" starts, "Записать изменения" writes what was typed.
     setHandler(id(Edit), [this] {
         data::Dataset& d = this->dm().taSinf();
@@ -84,19 +83,19 @@ TfmSinf::TfmSinf(data::TdmS& dm, forms::Ui& ui, QWidget* parent) : TreeWindow(dm
     setDoubleClickCommand({});
     t.setKey(Edit, QKeyCombination(Qt::Key(0)));
 
-    addChooseCommand(s("Выбор процедур"), [this] {
+    addChooseCommand(u"Выбор процедур"_s, [this] {
         QList<int> keys;
         for (const QVariant& k : selectedKeys())
             keys.append(k.toInt());
         calendar::linkProcedures(this->dm(), keys);
     });
     // The menus as the calendar has them: file, editing, view.
-    QMenu* file = menu(s(forms::menus::File));
+    QMenu* file = menu(QString::fromUtf8(forms::menus::File));
     file->addAction(command(id(Exit)));
     menuBar()->removeAction(command(id(Exit)));
     menuBar()->insertMenu(menuBar()->actions().value(0), file);
-    menu(s("&1 - Редактирование"))->setTitle(s("&2 - Редактирование"));
-    menu(s("&2 - Вид"))->setTitle(s("&3 - Вид"));
+    menu(u"&1 - Редактирование"_s)->setTitle(u"&2 - Редактирование"_s);
+    menu(u"&2 - Вид"_s)->setTitle(u"&3 - Вид"_s);
 
     connect(&dm.taSinf(), &data::Dataset::currentRowChanged, this, [this] { focusChanged(); });
     connect(&dm.taSinf(), &data::Dataset::reread, this, [this] { hidePlaceholder(); });
@@ -119,40 +118,40 @@ QWidget* TfmSinf::bound(QWidget* parent, const QString& field, int kind, int wid
 }
 
 QWidget* TfmSinf::nosologyPage() {
-    auto* page = new QGroupBox(s("Назначение процедуры"));
-    page->setObjectName(s("NosologyPage"));
+    auto* page = new QGroupBox(u"Назначение процедуры"_s);
+    page->setObjectName(u"NosologyPage"_s);
     auto* form = new QFormLayout(page);
-    QWidget* code = bound(page, s("COD"), int(K::Display), 6);
-    code->setObjectName(s("NCODEDIT"));
-    form->addRow(s("Код:"), code);
-    QWidget* name = bound(page, s("NAME"), int(K::Text), 40);
-    name->setObjectName(s("NNAMEEDIT"));
-    form->addRow(s("Наименование:"), name);
-    QWidget* shortName = bound(page, s("N_SOCR"), int(K::Text), 15);
-    shortName->setObjectName(s("NN_SOCREDIT"));
-    form->addRow(s("Кр. наименование:"), shortName);
-    form->addRow(s("Примечание:"), bound(page, s("MARK"), int(K::Text), 40));
+    QWidget* code = bound(page, u"COD"_s, int(K::Display), 6);
+    code->setObjectName(u"NCODEDIT"_s);
+    form->addRow(u"Код:"_s, code);
+    QWidget* name = bound(page, u"NAME"_s, int(K::Text), 40);
+    name->setObjectName(u"NNAMEEDIT"_s);
+    form->addRow(u"Наименование:"_s, name);
+    QWidget* shortName = bound(page, u"N_SOCR"_s, int(K::Text), 15);
+    shortName->setObjectName(u"NN_SOCREDIT"_s);
+    form->addRow(u"Кр. наименование:"_s, shortName);
+    form->addRow(u"Примечание:"_s, bound(page, u"MARK"_s, int(K::Text), 40));
     return page;
 }
 
 QWidget* TfmSinf::procedurePage() {
     auto* page = new QWidget;
-    page->setObjectName(s("ProcedurePage"));
+    page->setObjectName(u"ProcedurePage"_s);
     auto* all = new QVBoxLayout(page);
-    auto* calendarBox = new QGroupBox(s("Календарь прививки"), page);
+    auto* calendarBox = new QGroupBox(u"Календарь прививки"_s, page);
     auto* form = new QFormLayout(calendarBox);
     auto* code = new QHBoxLayout;
-    code->addWidget(bound(calendarBox, s("PCOD"), int(K::Display), 4));
-    code->addWidget(bound(calendarBox, s("COD"), int(K::Number), 6));
+    code->addWidget(bound(calendarBox, u"PCOD"_s, int(K::Display), 4));
+    code->addWidget(bound(calendarBox, u"COD"_s, int(K::Number), 6));
     code->addStretch(1);
-    form->addRow(s("Код:"), code);
-    form->addRow(s("Наименование:"), bound(calendarBox, s("NAME"), int(K::Text), 40));
-    form->addRow(s("Кр. наименование:"), bound(calendarBox, s("N_SOCR"), int(K::Text), 15));
+    form->addRow(u"Код:"_s, code);
+    form->addRow(u"Наименование:"_s, bound(calendarBox, u"NAME"_s, int(K::Text), 40));
+    form->addRow(u"Кр. наименование:"_s, bound(calendarBox, u"N_SOCR"_s, int(K::Text), 15));
     auto* flags = new QHBoxLayout;
-    QWidget* vaccination = bound(calendarBox, s("L_PRIV"), int(K::Check), 10);
-    vaccination->setProperty("text", s("Вакцинация"));
-    QWidget* ends = bound(calendarBox, s("L_END"), int(K::Check), 10);
-    ends->setProperty("text", s("Нозология завершена"));
+    QWidget* vaccination = bound(calendarBox, u"L_PRIV"_s, int(K::Check), 10);
+    vaccination->setProperty("text", u"Вакцинация"_s);
+    QWidget* ends = bound(calendarBox, u"L_END"_s, int(K::Check), 10);
+    ends->setProperty("text", u"Нозология завершена"_s);
     flags->addWidget(vaccination);
     flags->addWidget(ends);
     flags->addStretch(1);
@@ -163,63 +162,67 @@ QWidget* TfmSinf::procedurePage() {
         for (int i = 0; i < fields.size(); ++i)
             grid->addWidget(bound(parent, fields[i], int(K::Spin), 4), row, from + i);
     };
-    auto* timing = new QGroupBox(s("Сроки проведения"), calendarBox);
+    auto* timing = new QGroupBox(u"Сроки проведения"_s, calendarBox);
     auto* tg = new QGridLayout(timing);
-    const QStringList units{s("лет"), s("мес."), s("дней"), s("часов")};
+    const QStringList units{u"лет"_s, u"мес."_s, u"дней"_s, u"часов"_s};
     for (int i = 0; i < units.size(); ++i)
         tg->addWidget(new QLabel(units[i], timing), 0, i + 1);
-    tg->addWidget(new QLabel(s("минимальный:"), timing), 1, 0);
-    spans(timing, tg, 1, {s("Y_1"), s("M_1"), s("D_1"), s("H_1")});
-    tg->addWidget(new QLabel(s("максимальный:"), timing), 2, 0);
-    spans(timing, tg, 2, {s("Y_2"), s("M_2"), s("D_2"), s("H_2")});
+    tg->addWidget(new QLabel(u"минимальный:"_s, timing), 1, 0);
+    spans(timing, tg, 1, {u"Y_1"_s, u"M_1"_s, u"D_1"_s, u"H_1"_s});
+    tg->addWidget(new QLabel(u"максимальный:"_s, timing), 2, 0);
+    spans(timing, tg, 2, {u"Y_2"_s, u"M_2"_s, u"D_2"_s, u"H_2"_s});
     form->addRow(timing);
-    auto* next = new QGroupBox(s("Следующая"), calendarBox);
+    auto* next = new QGroupBox(u"Следующая"_s, calendarBox);
     auto* nf = new QFormLayout(next);
     forms::FieldSpec nextSpec{
-        .field = s("ID_NEXT"),
+        .field = u"ID_NEXT"_s,
         .kind = K::Lookup,
         .width = 40,
         .lookup = {&dm().quIdNext(),
-                   s("INF_ID"),
-                   {{s("NAME"), s("Наименование"), 280}, {s("N_SOCR"), s("Кр.наименование"), 105}}},
-        .name = s("ID_NEXTEDIT"),
+                   u"INF_ID"_s,
+                   {{u"NAME"_s, u"Наименование"_s, 280}, {u"N_SOCR"_s, u"Кр.наименование"_s, 105}}},
+        .name = u"ID_NEXTEDIT"_s,
         .clearable = false};
     forms::DataControl* nextControl = nullptr;
-    nf->addRow(s("Наименование:"), forms::makeFieldControl(nextSpec, dm().taSinf(), ui(), next, nextControl));
+    nf->addRow(u"Наименование:"_s, forms::makeFieldControl(nextSpec, dm().taSinf(), ui(), next, nextControl));
     m_controls.append(nextControl);
     auto* after = new QGridLayout;
     for (int i = 0; i < 3; ++i)
         after->addWidget(new QLabel(units[i], next), 0, i);
-    spans(next, after, 1, {s("YY"), s("MM"), s("DD")}, 0);
-    nf->addRow(s("через:"), after);
+    spans(next, after, 1, {u"YY"_s, u"MM"_s, u"DD"_s}, 0);
+    nf->addRow(u"через:"_s, after);
     form->addRow(next);
     all->addWidget(calendarBox);
 
-    auto* planning = new QGroupBox(s("Алгоритм планирования"), page);
+    auto* planning = new QGroupBox(u"Алгоритм планирования"_s, page);
     auto* pf = new QFormLayout(planning);
     auto* limits = new QGridLayout;
-    limits->addWidget(new QLabel(s("Минимальный"), planning), 0, 1, 1, 3);
-    limits->addWidget(new QLabel(s("Максимальный"), planning), 0, 4, 1, 3);
-    limits->addWidget(new QLabel(s("Возраст:"), planning), 1, 0);
-    spans(planning, limits, 1, {s("MIY"), s("MIM"), s("MID"), s("MAY"), s("MAM"), s("MAD")});
-    limits->addWidget(new QLabel(s("Интервал:"), planning), 2, 0);
-    spans(planning, limits, 2, {s("INMIY"), s("INMIM"), s("INMID"), s("INMAY"), s("INMAM"), s("INMAD")});
+    limits->addWidget(new QLabel(u"Минимальный"_s, planning), 0, 1, 1, 3);
+    limits->addWidget(new QLabel(u"Максимальный"_s, planning), 0, 4, 1, 3);
+    limits->addWidget(new QLabel(u"Возраст:"_s, planning), 1, 0);
+    spans(planning, limits, 1, {u"MIY"_s, u"MIM"_s, u"MID"_s, u"MAY"_s, u"MAM"_s, u"MAD"_s});
+    limits->addWidget(new QLabel(u"Интервал:"_s, planning), 2, 0);
+    spans(planning, limits, 2, {u"INMIY"_s, u"INMIM"_s, u"INMID"_s, u"INMAY"_s, u"INMAM"_s, u"INMAD"_s});
     pf->addRow(limits);
-    forms::FieldSpec sex{.field = s("POL"),
+    forms::FieldSpec sex{.field = u"POL"_s,
                          .kind = K::Radio,
-                         .caption = s("Пол"),
-                         .items = {{s("Муж."), 1}, {s("Жен."), 0}, {s("Все"), 2}}};
+                         .caption = u"Пол"_s,
+                         .items = {{u"Муж."_s, 1}, {u"Жен."_s, 0}, {u"Все"_s, 2}}};
     forms::DataControl* sexControl = nullptr;
     pf->addRow(forms::makeFieldControl(sex, dm().taSinf(), ui(), planning, sexControl));
     m_controls.append(sexControl);
     auto lookup = [this, planning, pf](const char* field, data::Dataset& list, const char* key,
                                        const char* name, const char* caption, const char* title) {
-        forms::FieldSpec item{.field = s(field),
+        forms::FieldSpec item{.field = QString::fromUtf8(field),
                               .kind = K::Lookup,
                               .width = 30,
-                              .lookup = {&list, s(key), {{s(name), s(title), 220}, {s(key), s("Код"), 60}}}};
+                              .lookup = {&list,
+                                         QString::fromUtf8(key),
+                                         {{QString::fromUtf8(name), QString::fromUtf8(title), 220},
+                                          {QString::fromUtf8(key), u"Код"_s, 60}}}};
         forms::DataControl* c = nullptr;
-        pf->addRow(s(caption), forms::makeFieldControl(item, dm().taSinf(), ui(), planning, c));
+        pf->addRow(QString::fromUtf8(caption),
+                   forms::makeFieldControl(item, dm().taSinf(), ui(), planning, c));
         m_controls.append(c);
     };
     lookup("COD_GRUP", dm().taGrr(), "GRR_CODE", "GRR_NAME", "Группа риска", "Группа риска");
@@ -253,11 +256,11 @@ void TfmSinf::focusChanged() {
     data::Dataset& d = dm().taSinf();
     if (!d.isActive() || d.currentRow() < 0)
         return;
-    const bool nosology = calendar::isNosology(d.value(s("PARENT")));
+    const bool nosology = calendar::isNosology(d.value(u"PARENT"_s));
     m_pages->setCurrentIndex(nosology ? 0 : 1);
     if (d.isEditing())
         return;
-    guarded([this, &d] { calendar::showCandidatesFor(dm(), d.value(s("INF_ID"))); });
+    guarded([this, &d] { calendar::showCandidatesFor(dm(), d.value(u"INF_ID"_s)); });
 }
 
 void TfmSinf::hidePlaceholder() {
@@ -269,14 +272,14 @@ void TfmSinf::hidePlaceholder() {
 void TfmSinf::newNosology() {
     calendar::addNosology(dm());
     m_pages->setCurrentIndex(0);
-    m_pages->findChild<QWidget*>(s("NNAMEEDIT"))->setFocus();
+    m_pages->findChild<QWidget*>(u"NNAMEEDIT"_s)->setFocus();
 }
 
 void TfmSinf::newProcedure() {
     if (!calendar::addProcedure(dm(), focusedKey()))
         return;
     m_pages->setCurrentIndex(1);
-    m_pages->findChild<QWidget*>(s("CODEDIT"))->setFocus();
+    m_pages->findChild<QWidget*>(u"CODEDIT"_s)->setFocus();
 }
 
 void TfmSinf::done(int result) {

@@ -8,22 +8,20 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using data::AttemptResult;
 using data::LoginEntries;
 using data::LoginFocus;
 using data::Session;
 
 namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // The dialog's server entry that names the test database.
 QString serverEntry(const TestDb& t) {
     const db::Target& g = t.target();
     if (!g.isServer())
         return g.file;
-    return u("postgresql://%1@%2:%3/%4").arg(t.credentials().user, g.host).arg(g.port).arg(g.database);
+    return u"postgresql://%1@%2:%3/%4"_s.arg(t.credentials().user, g.host).arg(g.port).arg(g.database);
 }
 
 LoginEntries rightEntries(const TestDb& t) {
@@ -33,15 +31,15 @@ LoginEntries rightEntries(const TestDb& t) {
 // A settlement of the registry's address extract that has streets.
 QString settlementWithStreets(db::Connection& c) {
     return c
-        .scalar(u("select substring(STREET_CODE,1,11) from STREET where STREET_SOCR<>'ДОМ' "
-                  "order by STREET_CODE"))
+        .scalar(u"select substring(STREET_CODE,1,11) from STREET where STREET_SOCR<>'ДОМ' "
+                "order by STREET_CODE"_s)
         .toString();
 }
 
 void setOwnerRows(db::Connection& c, const QStringList& cities) {
-    c.exec(u("DELETE FROM SETUP"));
+    c.exec(u"DELETE FROM SETUP"_s);
     for (const QString& city : cities)
-        c.exec(u("INSERT INTO SETUP (ORG_ID, CODECITY) VALUES (0, :c)"), {{u("c"), city}});
+        c.exec(u"INSERT INTO SETUP (ORG_ID, CODECITY) VALUES (0, :c)"_s, {{u"c"_s, city}});
 }
 
 const char* const lookupsInOrder[] = {"taUch",  "taOrgtype", "taStatus", "taGrz",  "taGrr",      "taSt",
@@ -74,15 +72,15 @@ private slots:
         QTest::addColumn<QString>("server");   // "=": the test database
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("focus");
-        QTest::newRow("empty password") << u("=") << QString() << u("=") << 1005 << int(LoginFocus::Password);
+        QTest::newRow("empty password") << u"="_s << QString() << u"="_s << 1005 << int(LoginFocus::Password);
         QTest::newRow("wrong password")
-            << u("=") << u("неверный") << u("=") << 1017 << int(LoginFocus::PasswordUnlessUser);
+            << u"="_s << u"неверный"_s << u"="_s << 1017 << int(LoginFocus::PasswordUnlessUser);
         QTest::newRow("unknown user")
-            << u("никто") << u("пароль") << u("=") << 1017 << int(LoginFocus::PasswordUnlessUser);
+            << u"никто"_s << u"пароль"_s << u"="_s << 1017 << int(LoginFocus::PasswordUnlessUser);
         QTest::newRow("no such database")
-            << u("=") << u("=") << u("missing") << 12154 << int(LoginFocus::Server);
+            << u"="_s << u"="_s << u"missing"_s << 12154 << int(LoginFocus::Server);
         QTest::newRow("server unreachable")
-            << u("=") << u("=") << u("127.0.0.1:1") << 12203 << int(LoginFocus::Server);
+            << u"="_s << u"="_s << u"127.0.0.1:1"_s << 12203 << int(LoginFocus::Server);
     }
     // Three refused attempts: each counted, numbered and focused; the third closes the dialog.
     void refusedLogins() {
@@ -93,13 +91,13 @@ private slots:
         QFETCH(int, focus);
         TestDb t;
         LoginEntries e = rightEntries(t);
-        if (user != u("="))
+        if (user != u"="_s)
             e.user = user;
-        if (password != u("="))
+        if (password != u"="_s)
             e.password = password;
-        if (server == u("missing"))
-            e.server = t.target().isServer() ? serverEntry(t) + u("_gone") : t.dir() + u("/нет.sqlite");
-        else if (server != u("="))
+        if (server == u"missing"_s)
+            e.server = t.target().isServer() ? serverEntry(t) + u"_gone"_s : t.dir() + u"/нет.sqlite"_s;
+        else if (server != u"="_s)
             e.server = server;
         Session s(QDate(2026, 12, 13));
         for (int left : {2, 1, 0}) {
@@ -113,7 +111,7 @@ private slots:
             QCOMPARE(r.closeDialog, left == 0);
             QVERIFY(!s.isConnected());
         }
-        QVERIFY2(!QFile::exists(t.dir() + u("/нет.sqlite")), "a missing file is not created by a login");
+        QVERIFY2(!QFile::exists(t.dir() + u"/нет.sqlite"_s), "a missing file is not created by a login");
     }
 
     // After a refused attempt the right entries log in and run the whole sequence.
@@ -124,7 +122,7 @@ private slots:
         int asked = 0;
         s.setShowOwnerSettings([&] { ++asked; });
         LoginEntries wrong = rightEntries(t);
-        wrong.password = u("неверный");
+        wrong.password = u"неверный"_s;
         QVERIFY(!s.attempt(wrong).connected);
         const AttemptResult r = s.attempt(rightEntries(t));
         QVERIFY2(r.connected, qPrintable(r.text));
@@ -136,7 +134,7 @@ private slots:
         QCOMPARE(s.run().CurrentDate, QDate(2026, 12, 13));
         // The login reads dates day first from its next session on.
         auto next = t.openAnother();
-        QCOMPARE(data::sessionLanguage(*next), u("русский"));
+        QCOMPARE(data::sessionLanguage(*next), u"русский"_s);
         for (const char* name : lookupsInOrder)
             QVERIFY2(s.module()->ds(QString::fromLatin1(name)).isActive(), name);
         QVERIFY(s.module()->taSetup().isActive());
@@ -147,15 +145,15 @@ private slots:
     void otherSchemaVersionRefused_data() {
         QTest::addColumn<int>("shift");
         QTest::addColumn<QString>("message");
-        QTest::newRow("newer") << 1 << u("более новой версией программы");
-        QTest::newRow("older") << -1 << u("rodmi-admin upgrade");
+        QTest::newRow("newer") << 1 << u"более новой версией программы"_s;
+        QTest::newRow("older") << -1 << u"rodmi-admin upgrade"_s;
     }
     void otherSchemaVersionRefused() {
         QFETCH(int, shift);
         QFETCH(QString, message);
         TestDb t;
-        t.conn().exec(u("UPDATE SCHEMA_VERSION SET VERSION = :v"),
-                      {{u("v"), db::currentSchemaVersion() + shift}});
+        t.conn().exec(u"UPDATE SCHEMA_VERSION SET VERSION = :v"_s,
+                      {{u"v"_s, db::currentSchemaVersion() + shift}});
         Session s(QDate(2026, 12, 13));
         const AttemptResult r = s.attempt(rightEntries(t));
         QVERIFY(!r.connected);
@@ -196,9 +194,9 @@ private slots:
         const bool cut = rows == 1 && !emptyCity;
         QCOMPARE(run.OwnerCityCode, cut ? city : QString());
         QVERIFY(m.taObl().recordCount() > 0);
-        QCOMPARE(m.quRn().param(u("S")).toString(), run.OwnerCityCode.left(2));
-        QCOMPARE(m.quNasp().param(u("S")).toString(), run.OwnerCityCode.left(8));
-        QCOMPARE(m.quStreet().param(u("S")).toString(), run.OwnerCityCode);
+        QCOMPARE(m.quRn().param(u"S"_s).toString(), run.OwnerCityCode.left(2));
+        QCOMPARE(m.quNasp().param(u"S"_s).toString(), run.OwnerCityCode.left(8));
+        QCOMPARE(m.quStreet().param(u"S"_s).toString(), run.OwnerCityCode);
         QCOMPARE(m.quRn().recordCount() > 0, cut);
         QCOMPARE(m.quNasp().recordCount() > 0, cut);
         QCOMPARE(m.quStreet().recordCount() > 0, cut);
@@ -217,13 +215,13 @@ private slots:
         data::runAfterConnect(m, [&] {
             data::Dataset& setup = m.taSetup();
             setup.append();
-            setup.setValue(u("ORG_ID"), 0);
-            setup.setValue(u("CODECITY"), city);
+            setup.setValue(u"ORG_ID"_s, 0);
+            setup.setValue(u"CODECITY"_s, city);
             setup.post();
             run.OwnerCityCode = city;
             run.OwnerOrgId = 0;
         });
-        QCOMPARE(t.conn().scalar(u("select CODECITY from SETUP")).toString(), city);
+        QCOMPARE(t.conn().scalar(u"select CODECITY from SETUP"_s).toString(), city);
         QVERIFY(m.quStreet().recordCount() > 0);
     }
 
@@ -232,7 +230,7 @@ private slots:
     void failureInsideTheSequence() {
         TestDb t;
         setOwnerRows(t.conn(), {settlementWithStreets(t.conn())});
-        t.conn().exec(u("ALTER TABLE SMO RENAME TO SMO_GONE"));
+        t.conn().exec(u"ALTER TABLE SMO RENAME TO SMO_GONE"_s);
         Session s(QDate(2026, 12, 13));
         const LoginEntries e = rightEntries(t);
         const AttemptResult r = s.attempt(e);

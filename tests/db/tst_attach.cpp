@@ -12,11 +12,9 @@
 #include <QFile>
 #include <QtTest>
 
-namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
+using namespace Qt::StringLiterals;
 
+namespace {
 QByteArray digest(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -26,18 +24,18 @@ QByteArray digest(const QString& path) {
 
 // A registry file as a workstation keeps it, with one person of its own.
 QString registryFile(const QString& dir) {
-    const QString path = dir + u("/supplied.sqlite");
+    const QString path = dir + u"/supplied.sqlite"_s;
     db::Target t;
     t.file = path;
     auto c = db::Connection::open(t, {}, true);
     db::createRegistry(*c);
-    db::logins::add(*c, u("sa"), u("пароль-1"));
-    c->exec(u("INSERT INTO PEOPLE (FIO) VALUES ('ПОДКЛЮЧЕНОВ ФАЙЛ')"));
+    db::logins::add(*c, u"sa"_s, u"пароль-1"_s);
+    c->exec(u"INSERT INTO PEOPLE (FIO) VALUES ('ПОДКЛЮЧЕНОВ ФАЙЛ')"_s);
     return path;
 }
 
 int persons(db::Connection& c) {
-    return c.scalar(u("SELECT COUNT(*) FROM PEOPLE WHERE FIO = 'ПОДКЛЮЧЕНОВ ФАЙЛ'")).toInt();
+    return c.scalar(u"SELECT COUNT(*) FROM PEOPLE WHERE FIO = 'ПОДКЛЮЧЕНОВ ФАЙЛ'"_s).toInt();
 }
 } // namespace
 
@@ -82,15 +80,15 @@ private slots:
     void noPathRefusedBeforeConnecting_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("empty") << QString();
-        QTest::newRow("spaces") << u("   ");
+        QTest::newRow("spaces") << u"   "_s;
         QTest::newRow("the hint") << db::attachHint();
     }
     // A server nobody listens on: were it asked, the error would be another.
     void noPathRefusedBeforeConnecting() {
         QFETCH(QString, path);
-        const db::Target nowhere = db::Target::parse(u("127.0.0.1:1"));
+        const db::Target nowhere = db::Target::parse(u"127.0.0.1:1"_s);
         try {
-            db::attachRegistryFile(path, nowhere, {u("sa"), u("x"), false});
+            db::attachRegistryFile(path, nowhere, {u"sa"_s, u"x"_s, false});
             QFAIL("attached without a path");
         } catch (const db::DbError& e) {
             QCOMPARE(e.text(), db::attachNoPathMessage());
@@ -99,25 +97,25 @@ private slots:
 
     void notARegistryRefused_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("text file") << u("text");
-        QTest::newRow("empty database") << u("empty");
-        QTest::newRow("damaged registry") << u("damaged");
-        QTest::newRow("missing file") << u("missing");
+        QTest::newRow("text file") << u"text"_s;
+        QTest::newRow("empty database") << u"empty"_s;
+        QTest::newRow("damaged registry") << u"damaged"_s;
+        QTest::newRow("missing file") << u"missing"_s;
     }
     void notARegistryRefused() {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        QString path = dir.filePath(u("supplied.dat"));
-        if (kind == u("text")) {
+        QString path = dir.filePath(u"supplied.dat"_s);
+        if (kind == u"text"_s) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(8192, 'x'));
-        } else if (kind == u("empty")) {
+        } else if (kind == u"empty"_s) {
             db::Target t;
             t.file = path;
             auto c = db::Connection::open(t, {}, true);
-            c->exec(u("CREATE TABLE T (A INTEGER)"));
-        } else if (kind == u("damaged")) {
+            c->exec(u"CREATE TABLE T (A INTEGER)"_s);
+        } else if (kind == u"damaged"_s) {
             path = registryFile(dir.path());
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -128,7 +126,7 @@ private slots:
             }
         }
         const QByteArray before = digest(path);
-        Destination d = destination(u("place-%1.sqlite").arg(kind));
+        Destination d = destination(u"place-%1.sqlite"_s.arg(kind));
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::attachRegistryFile(path, d.target, d.credentials));
         QVERIFY(!placed(d));
         QCOMPARE(digest(path), before);
@@ -136,9 +134,9 @@ private slots:
 
     // A registry in place stays as it is, whatever file is offered.
     void registryInPlaceKept() {
-        QDir().mkpath(m_dir.path() + u("/kept"));
-        const QString supplied = registryFile(m_dir.path() + u("/kept"));
-        Destination d = destination(u("kept.sqlite"), TestDb::Registry);
+        QDir().mkpath(m_dir.path() + u"/kept"_s);
+        const QString supplied = registryFile(m_dir.path() + u"/kept"_s);
+        Destination d = destination(u"kept.sqlite"_s, TestDb::Registry);
         const QByteArray before = d.server ? QByteArray() : digest(d.target.file);
         QCOMPARE(db::attachRegistryFile(supplied, d.target, d.credentials),
                  db::AttachResult::AlreadyAttached);
@@ -153,10 +151,10 @@ private slots:
     void attached() {
         TestDb running;
         const int runningPersons = persons(running.conn());
-        QDir().mkpath(m_dir.path() + u("/ok"));
-        const QString supplied = registryFile(m_dir.path() + u("/ok"));
+        QDir().mkpath(m_dir.path() + u"/ok"_s);
+        const QString supplied = registryFile(m_dir.path() + u"/ok"_s);
         const QByteArray before = digest(supplied);
-        Destination d = destination(u("attached.sqlite"));
+        Destination d = destination(u"attached.sqlite"_s);
         QStringList steps;
         QCOMPARE(db::attachRegistryFile(supplied, d.target, d.credentials,
                                         [&steps](const QString& s) { steps << s; }),
@@ -167,9 +165,9 @@ private slots:
         QCOMPARE(db::schemaVersion(*c), db::currentSchemaVersion());
         QCOMPARE(persons(*c), 1);
         if (!d.server)
-            QVERIFY(db::logins::check(*c, u("sa"), u("пароль-1")));
+            QVERIFY(db::logins::check(*c, u"sa"_s, u"пароль-1"_s));
         QCOMPARE(persons(running.conn()), runningPersons);
-        running.conn().exec(u("INSERT INTO PEOPLE (FIO) VALUES ('ДРУГОЙ')"));
+        running.conn().exec(u"INSERT INTO PEOPLE (FIO) VALUES ('ДРУГОЙ')"_s);
         QCOMPARE(persons(*c), 1);
         // Offered again: it is there now.
         c.reset();

@@ -10,10 +10,6 @@
 
 namespace books {
 
-inline QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 struct Module : TestModule {
     Module() : TestModule(QDate(2026, 12, 13)) {}
 };

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using data::Dataset;
 using data::TdmS;
 
@@ -47,8 +49,8 @@ private slots:
             Dataset& books = m.taCoder();
             QSet<int> numbers;
             for (int r = 0; r < books.recordCount(); ++r) {
-                QCOMPARE(books.valueAt(r, books.fieldIndex(u("LEVEL"))).toInt(), level);
-                numbers << books.valueAt(r, books.fieldIndex(u("SCOD_COD"))).toInt();
+                QCOMPARE(books.valueAt(r, books.fieldIndex(u"LEVEL"_s)).toInt(), level);
+                numbers << books.valueAt(r, books.fieldIndex(u"SCOD_COD"_s)).toInt();
             }
             levels << numbers;
         }
@@ -60,17 +62,17 @@ private slots:
             Dataset& items = m.taSpr();
             QVERIFY(items.recordCount() > 0);
             for (int r = 0; r < items.recordCount(); ++r)
-                QCOMPARE(items.valueAt(r, items.fieldIndex(u("SCOD_COD"))).toInt(), list);
+                QCOMPARE(items.valueAt(r, items.fieldIndex(u"SCOD_COD"_s)).toInt(), list);
         }
     }
 
     void drugSearch_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("runs");
-        QTest::newRow("two letters") << u("бц") << false;
-        QTest::newRow("two letters among % and spaces") << u(" %б % ц% ") << false;
-        QTest::newRow("three letters") << u("бцж") << true;
-        QTest::newRow("three letters among % and spaces") << u("б%ц ж") << true;
+        QTest::newRow("two letters") << u"бц"_s << false;
+        QTest::newRow("two letters among % and spaces") << u" %б % ц% "_s << false;
+        QTest::newRow("three letters") << u"бцж"_s << true;
+        QTest::newRow("three letters among % and spaces") << u"б%ц ж"_s << true;
     }
     // A short search is refused with its message and leaves the previous result.
     void drugSearch() {
@@ -78,13 +80,13 @@ private slots:
         QFETCH(bool, runs);
         Module f;
         TdmS& m = *f.m;
-        reference::searchDrugs(m, u("вакцина"));
+        reference::searchDrugs(m, u"вакцина"_s);
         const int before = m.taDrug().recordCount();
         QVERIFY(before > 0);
         QCOMPARE(refusal([&] { reference::searchDrugs(m, text); }),
                  runs ? QString() : reference::shortSearchMessage());
         if (runs) {
-            QCOMPARE(m.taDrug().param(u("NAME")).toString(), text);
+            QCOMPARE(m.taDrug().param(u"NAME"_s).toString(), text);
             QVERIFY(m.taDrug().recordCount() < before);
         } else {
             QCOMPARE(m.taDrug().recordCount(), before);
@@ -96,22 +98,22 @@ private slots:
     void linksMadeOnce() {
         Module f;
         TdmS& m = *f.m;
-        f.c().exec(u("INSERT INTO SPRGR (CODE, NAME) VALUES (803, 'ВАКЦИНА')"));
+        f.c().exec(u"INSERT INTO SPRGR (CODE, NAME) VALUES (803, 'ВАКЦИНА')"_s);
         QCOMPARE(reference::linkDrugs(m, {1, 2}), 0);
         Dataset& types = m.taGr();
         types.open();
-        QVERIFY(types.locate(u("CODE"), 803));
+        QVERIFY(types.locate(u"CODE"_s, 803));
         reference::followVaccineType(m);
         QCOMPARE(reference::linkDrugs(m, {1, 2}), 2);
         QCOMPARE(reference::linkDrugs(m, {2, 1, 3}), 1);
         QCOMPARE(m.taVacmed().recordCount(), 3);
-        QCOMPARE(f.count(u("select count(*) from TVAC_MED where CODE = 803")), 3);
-        const int procedure = f.count(u("select min(INF_ID) from S_INF where PARENT > 0"));
+        QCOMPARE(f.count(u"select count(*) from TVAC_MED where CODE = 803"_s), 3);
+        const int procedure = f.count(u"select min(INF_ID) from S_INF where PARENT > 0"_s);
         QCOMPARE(reference::linkProcedures(m, {procedure, procedure}), 1);
         QCOMPARE(reference::linkProcedures(m, {procedure}), 0);
-        QCOMPARE(f.count(u("select count(*) from TVAC_PR where ID_VACCIN = 803")), 1);
+        QCOMPARE(f.count(u"select count(*) from TVAC_PR where ID_VACCIN = 803"_s), 1);
         reference::removeDrugLink(m);
-        QCOMPARE(f.count(u("select count(*) from TVAC_MED where CODE = 803")), 2);
+        QCOMPARE(f.count(u"select count(*) from TVAC_MED where CODE = 803"_s), 2);
     }
 
     // A type with no nosology moves, once procedures are added, into the group of theirs and stays
@@ -122,24 +124,24 @@ private slots:
         Dataset& types = m.taGr();
         types.open();
         types.append();
-        types.setValue(u("NAME"), u("НОВАЯ ВАКЦИНА"));
+        types.setValue(u"NAME"_s, u"НОВАЯ ВАКЦИНА"_s);
         types.post();
-        const QVariant code = types.value(u("CODE"));
-        QVERIFY(types.value(u("INF_NAME")).toString().isEmpty());
+        const QVariant code = types.value(u"CODE"_s);
+        QVERIFY(types.value(u"INF_NAME"_s).toString().isEmpty());
         reference::followVaccineType(m);
-        const int nosology = f.count(u("select min(PARENT) from S_INF where PARENT > 0"));
+        const int nosology = f.count(u"select min(PARENT) from S_INF where PARENT > 0"_s);
         QList<int> procedures;
-        QSqlQuery q = f.c().exec(u("select INF_ID from S_INF where PARENT = :p"), {{u("p"), nosology}});
+        QSqlQuery q = f.c().exec(u"select INF_ID from S_INF where PARENT = :p"_s, {{u"p"_s, nosology}});
         while (q.next())
             procedures << q.value(0).toInt();
         q.finish();
         QVERIFY(reference::linkProcedures(m, procedures) > 0);
         reference::regroupAfterProcedures(m, code, false);
-        QCOMPARE(types.value(u("CODE")), code);
+        QCOMPARE(types.value(u"CODE"_s), code);
         const QString group =
-            f.c().scalar(u("select NAME from S_INF where INF_ID = :p"), {{u("p"), nosology}}).toString();
-        QCOMPARE(types.value(u("INF_NAME")).toString(), group);
-        QCOMPARE(m.taVacpr().param(u("CODE")), code);
+            f.c().scalar(u"select NAME from S_INF where INF_ID = :p"_s, {{u"p"_s, nosology}}).toString();
+        QCOMPARE(types.value(u"INF_NAME"_s).toString(), group);
+        QCOMPARE(m.taVacpr().param(u"CODE"_s), code);
         QCOMPARE(m.taVacpr().recordCount(), procedures.size());
     }
 
@@ -154,41 +156,41 @@ private slots:
         Dataset& list = m.quUchstreet();
         Dataset& houses = m.quDom();
 
-        streets.startStreet(u("74000001000"));
-        QCOMPARE(houses.value(u("STREET_CODE")).toString(), u("74000001000"));
-        houses.setValue(u("UCH_ID"), 6);
-        streets.finishStreet(u("74000001000"), QString());
-        QCOMPARE(list.value(u("UCH_ID")).toInt(), 6);
-        QCOMPARE(list.value(u("STREET_CODE")).toString(), u("74000001000"));
+        streets.startStreet(u"74000001000"_s);
+        QCOMPARE(houses.value(u"STREET_CODE"_s).toString(), u"74000001000"_s);
+        houses.setValue(u"UCH_ID"_s, 6);
+        streets.finishStreet(u"74000001000"_s, QString());
+        QCOMPARE(list.value(u"UCH_ID"_s).toInt(), 6);
+        QCOMPARE(list.value(u"STREET_CODE"_s).toString(), u"74000001000"_s);
 
         const QVariant street =
-            f.c().scalar(u("select STREET_ID from STREET where STREET_CODE = '740000010000001'"));
-        streets.startStreet(u("74000001000"));
-        houses.setValue(u("UCH_ID"), 6);
-        houses.setValue(u("STREET_ID"), street);
-        streets.finishStreet(u("74000001000"), u("740000010000001"));
-        QCOMPARE(list.value(u("STREET_CODE")).toString(), u("740000010000001"));
-        QCOMPARE(list.value(u("STREET_ID")), street);
+            f.c().scalar(u"select STREET_ID from STREET where STREET_CODE = '740000010000001'"_s);
+        streets.startStreet(u"74000001000"_s);
+        houses.setValue(u"UCH_ID"_s, 6);
+        houses.setValue(u"STREET_ID"_s, street);
+        streets.finishStreet(u"74000001000"_s, u"740000010000001"_s);
+        QCOMPARE(list.value(u"STREET_CODE"_s).toString(), u"740000010000001"_s);
+        QCOMPARE(list.value(u"STREET_ID"_s), street);
 
-        QVERIFY(streets.setHouses(u("7а, 1-5, 9")));
-        QCOMPARE(list.value(u("UCH_ID")).toInt(), 6);
-        QCOMPARE(list.value(u("STREET_CODE")).toString(), u("740000010000001"));
-        QCOMPARE(streets.houses(), u("1-5, 7А, 9"));
+        QVERIFY(streets.setHouses(u"7а, 1-5, 9"_s));
+        QCOMPARE(list.value(u"UCH_ID"_s).toInt(), 6);
+        QCOMPARE(list.value(u"STREET_CODE"_s).toString(), u"740000010000001"_s);
+        QCOMPARE(streets.houses(), u"1-5, 7А, 9"_s);
         QCOMPARE(
-            f.count(u("select count(*) from UCH_ALL where UCH_ID = 6 and STREET_CODE = '740000010000001'")),
+            f.count(u"select count(*) from UCH_ALL where UCH_ID = 6 and STREET_CODE = '740000010000001'"_s),
             7);
-        QVERIFY(!streets.setHouses(u("1-5, 7А, 9")));
+        QVERIFY(!streets.setHouses(u"1-5, 7А, 9"_s));
         // A list the procedure cannot read changes nothing.
-        QVERIFY_THROWS_EXCEPTION(db::DbError, streets.setHouses(u("1-5, а-б")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, streets.setHouses(u"1-5, а-б"_s));
         QCOMPARE(
-            f.count(u("select count(*) from UCH_ALL where UCH_ID = 6 and STREET_CODE = '740000010000001'")),
+            f.count(u"select count(*) from UCH_ALL where UCH_ID = 6 and STREET_CODE = '740000010000001'"_s),
             7);
 
         streets.removeStreet();
         QCOMPARE(
-            f.count(u("select count(*) from UCH_ALL where UCH_ID = 6 and STREET_CODE = '740000010000001'")),
+            f.count(u"select count(*) from UCH_ALL where UCH_ID = 6 and STREET_CODE = '740000010000001'"_s),
             0);
-        QCOMPARE(list.value(u("UCH_ID")).toInt(), 6);
+        QCOMPARE(list.value(u"UCH_ID"_s).toInt(), 6);
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using data::Dataset;
 using Kind = forms::ScriptedUi::Kind;
 
@@ -22,8 +24,8 @@ using namespace books;
 
 namespace {
 int housesOf(Module& f, int site, const QString& street) {
-    return f.count(u("select count(*) from UCH_ALL where UCH_ID = :s and STREET_CODE = :c"),
-                   {{u("s"), site}, {u("c"), street}});
+    return f.count(u"select count(*) from UCH_ALL where UCH_ID = :s and STREET_CODE = :c"_s,
+                   {{u"s"_s, site}, {u"c"_s, street}});
 }
 } // namespace
 
@@ -39,58 +41,58 @@ private slots:
     void streetWithHouses() {
         Module f;
         forms::ScriptedUi ui;
-        f.m->quNasp().setParam(u("S"), u("74000004"));
+        f.m->quNasp().setParam(u"S"_s, u"74000004"_s);
         f.m->quNasp().open();
         reference::TfmUchs w(*f.m, ui);
         w.show();
         w.grid().view()->setFocus();
-        const QString street = u("740000010000003");
+        const QString street = u"740000010000003"_s;
         const QVariant streetId =
-            f.c().scalar(u("select STREET_ID from STREET where STREET_CODE = :c"), {{u("c"), street}});
+            f.c().scalar(u"select STREET_ID from STREET where STREET_CODE = :c"_s, {{u"c"_s, street}});
 
         ui.acceptDialog([&](QDialog& d) {
             auto& site = static_cast<reference::TfmEditsite&>(d);
-            QCOMPARE(d.windowTitle(), u("Ввод/корректировка территориального участка"));
-            QCOMPARE(f.m->quNasp().param(u("S")).toString(), u("74000001"));
-            QCOMPARE(site.settlementCode(), u("74000001000"));
+            QCOMPARE(d.windowTitle(), u"Ввод/корректировка территориального участка"_s);
+            QCOMPARE(f.m->quNasp().param(u"S"_s).toString(), u"74000001"_s);
+            QCOMPARE(site.settlementCode(), u"74000001000"_s);
             site.siteBox()->choose(3);
             site.streetBox()->choose(streetId);
         });
-        QVERIFY(w.run(u("InsBtn")));
+        QVERIFY(w.run(u"InsBtn"_s));
         Dataset& list = f.m->quUchstreet();
-        QCOMPARE(list.value(u("UCH_ID")).toInt(), 3);
-        QCOMPARE(list.value(u("STREET_CODE")).toString(), street);
+        QCOMPARE(list.value(u"UCH_ID"_s).toInt(), 3);
+        QCOMPARE(list.value(u"STREET_CODE"_s).toString(), street);
 
         ui.acceptDialog([](QDialog& d) {
             auto& numbers = static_cast<reference::TfmNUMDOM&>(d);
-            QCOMPARE(d.windowTitle(), u("Изменение номеров домов"));
+            QCOMPARE(d.windowTitle(), u"Изменение номеров домов"_s);
             QVERIFY(numbers.houses().isEmpty());
-            numbers.editor()->setPlainText(u("2-6,\n8а"));
+            numbers.editor()->setPlainText(u"2-6,\n8а"_s);
         });
-        QVERIFY(w.run(u("EditBtn")));
-        QCOMPARE(list.value(u("HOUSES")).toString(), u("2-6, 8А"));
+        QVERIFY(w.run(u"EditBtn"_s));
+        QCOMPARE(list.value(u"HOUSES"_s).toString(), u"2-6, 8А"_s);
         QCOMPARE(housesOf(f, 3, street), 6);
         ui.acceptDialog(); // unchanged: nothing is written
-        f.c().exec(u("INSERT INTO UCH_ALL (UCH_ID, STREET_CODE, DOM) VALUES (3, :c, '99')"),
-                   {{u("c"), street}});
-        QVERIFY(w.run(u("EditBtn")));
+        f.c().exec(u"INSERT INTO UCH_ALL (UCH_ID, STREET_CODE, DOM) VALUES (3, :c, '99')"_s,
+                   {{u"c"_s, street}});
+        QVERIFY(w.run(u"EditBtn"_s));
         QCOMPARE(housesOf(f, 3, street), 7);
 
         ui.yes();
-        QVERIFY(w.run(u("DelBtn")));
+        QVERIFY(w.run(u"DelBtn"_s));
         QCOMPARE(housesOf(f, 3, street), 0);
-        QCOMPARE(list.value(u("UCH_ID")).toInt(), 3);
+        QCOMPARE(list.value(u"UCH_ID"_s).toInt(), 3);
 
         // A settlement chosen with no street: the site covers the whole settlement.
         ui.acceptDialog([&](QDialog& d) {
             auto& site = static_cast<reference::TfmEditsite&>(d);
             site.siteBox()->choose(3);
-            site.chooseSettlement(u("74000001000"));
+            site.chooseSettlement(u"74000001000"_s);
         });
-        QVERIFY(w.run(u("InsBtn")));
-        QCOMPARE(list.value(u("STREET_CODE")).toString(), u("74000001000"));
-        QVERIFY(list.value(u("STREET_ID")).isNull());
-        QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join(u("\n"))));
+        QVERIFY(w.run(u"InsBtn"_s));
+        QCOMPARE(list.value(u"STREET_CODE"_s).toString(), u"74000001000"_s);
+        QVERIFY(list.value(u"STREET_ID"_s).isNull());
+        QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join(u"\n"_s)));
         QVERIFY(ui.texts(Kind::Error).isEmpty());
     }
 
@@ -101,18 +103,18 @@ private slots:
         reference::TfmUchs w(*f.m, ui);
         w.show();
         w.grid().view()->setFocus();
-        const int before = f.count(u("select count(*) from UCH_ALL"));
+        const int before = f.count(u"select count(*) from UCH_ALL"_s);
         bool stayed = false;
         ui.rejectDialog([&](QDialog& d) {
-            f.m->quDom().setValue(u("UCH_ID"), QVariant());
+            f.m->quDom().setValue(u"UCH_ID"_s, QVariant());
             d.accept();
             stayed = d.result() != QDialog::Accepted;
         });
-        QVERIFY(w.run(u("InsBtn")));
+        QVERIFY(w.run(u"InsBtn"_s));
         QVERIFY(stayed);
         QCOMPARE(ui.texts(Kind::Error), QStringList{data::reference::chooseSiteMessage()});
         QVERIFY(!f.m->quDom().isEditing());
-        QCOMPARE(f.count(u("select count(*) from UCH_ALL")), before);
+        QCOMPARE(f.count(u"select count(*) from UCH_ALL"_s), before);
     }
 
     // The reserved site is neither edited nor deleted; a declined delete deletes nothing.
@@ -122,17 +124,17 @@ private slots:
         reference::TfmUch w(*f.m, ui);
         w.show();
         Dataset& sites = f.m->taUch();
-        QCOMPARE(sites.value(u("UCH_ID")).toInt(), 0);
-        QVERIFY(w.run(u("EditBtn")));
+        QCOMPARE(sites.value(u"UCH_ID"_s).toInt(), 0);
+        QVERIFY(w.run(u"EditBtn"_s));
         QCOMPARE(ui.texts(Kind::Error), QStringList{data::reference::reservedSiteChangeMessage()});
         ui.clearShown();
         ui.yes();
-        QVERIFY(w.run(u("DelBtn")));
+        QVERIFY(w.run(u"DelBtn"_s));
         QCOMPARE(ui.texts(Kind::Error), QStringList{data::reference::reservedSiteDeleteMessage()});
-        QVERIFY(sites.locate(u("UCH_ID"), 6));
+        QVERIFY(sites.locate(u"UCH_ID"_s, 6));
         ui.no();
-        QVERIFY(w.run(u("DelBtn")));
-        QCOMPARE(f.count(u("select count(*) from UCH where UCH_ID = 6")), 1);
+        QVERIFY(w.run(u"DelBtn"_s));
+        QCOMPARE(f.count(u"select count(*) from UCH where UCH_ID = 6"_s), 1);
         QVERIFY(ui.problems().isEmpty());
     }
 };

@@ -14,31 +14,29 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using data::Dataset;
 using data::TdmS;
 using namespace registry;
 
 namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 struct Module : TestModule {
     Module() : TestModule(QDate(2006, 9, 15)) {}
 
-    int person(const QString& fio, const QDate& birth, int sex, const QString& town = u("74000001000")) {
-        QSqlQuery q = c().exec(u("INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, CITY_CODE, PEREP) "
-                                 "VALUES (:F, :D, :S, 0, :C, 1) RETURNING ID"),
+    int person(const QString& fio, const QDate& birth, int sex, const QString& town = u"74000001000"_s) {
+        QSqlQuery q = c().exec(u"INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, CITY_CODE, PEREP) "
+                               "VALUES (:F, :D, :S, 0, :C, 1) RETURNING ID"_s,
                                {{"F", fio}, {"D", birth}, {"S", sex}, {"C", town}});
         q.next();
         return q.value(0).toInt();
     }
     void vaccination(int id, const QDate& day, bool epid) {
-        c().exec(u("INSERT INTO PRI (ID, INF_ID, PRI_DATE, EPID, EKSTR, NP) VALUES (:I, 1, :D, :E, 0, 0)"),
+        c().exec(u"INSERT INTO PRI (ID, INF_ID, PRI_DATE, EPID, EKSTR, NP) VALUES (:I, 1, :D, :E, 0, 0)"_s,
                  {{"I", id}, {"D", day}, {"E", epid ? 1 : 0}});
     }
     void exemption(int id, const QDate& from, const QVariant& to) {
-        c().exec(u("INSERT INTO NEPRIV (ID, INF_ID, OTVD1, OTVD2) VALUES (:I, 1, :F, :T)"),
+        c().exec(u"INSERT INTO NEPRIV (ID, INF_ID, OTVD1, OTVD2) VALUES (:I, 1, :F, :T)"_s,
                  {{"I", id}, {"F", from}, {"T", to.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : to}});
     }
     QStringList listNames() {
@@ -47,11 +45,11 @@ struct Module : TestModule {
         if (!vk.isActive())
             return out;
         for (int r = 0; r < vk.recordCount(); ++r)
-            out << vk.valueAt(r, vk.fieldIndex(u("FIO"))).toString();
+            out << vk.valueAt(r, vk.fieldIndex(u"FIO"_s)).toString();
         return out;
     }
     QList<int> linksOf(int id) {
-        QSqlQuery q = c().exec(u("SELECT GRR_CODE FROM GRISK WHERE ID=:I ORDER BY GRR_CODE"), {{"I", id}});
+        QSqlQuery q = c().exec(u"SELECT GRR_CODE FROM GRISK WHERE ID=:I ORDER BY GRR_CODE"_s, {{"I", id}});
         QList<int> out;
         while (q.next())
             out << q.value(0).toInt();
@@ -83,36 +81,36 @@ private slots:
         // Men with an epidemic-indication vaccination between 01.09 and 15.09.2006.
         QTest::newRow("sex and epidemic indication")
             << QList<int>{fiSex, fiEpid} << QVariantMap{{"sex", 1}, {"epid", true}}
-            << QStringList{u("ИВАНОВ ПЁТР")};
+            << QStringList{u"ИВАНОВ ПЁТР"_s};
         // An epidemic tick left clear adds no piece: everyone vaccinated in the period.
         QTest::newRow("vaccinated at all")
             << QList<int>{fiEpid} << QVariantMap{{"epid", false}}
-            << QStringList{u("ИВАНОВ ПЁТР"), u("ИВАНОВА АННА"), u("СИДОРОВ ОЛЕГ")};
+            << QStringList{u"ИВАНОВ ПЁТР"_s, u"ИВАНОВА АННА"_s, u"СИДОРОВ ОЛЕГ"_s};
         // In force at 15.09: open since 01.09; ended 16.09; not the one ended on 15.09.
         QTest::newRow("exemption at the period's end") << QList<int>{fiExemptionType} << QVariantMap{}
-                                                       << QStringList{u("ИВАНОВА АННА"), u("ПЕТРОВ ИЛЬЯ")};
+                                                       << QStringList{u"ИВАНОВА АННА"_s, u"ПЕТРОВ ИЛЬЯ"_s};
         // Age 0 to 0 on 01.03.2006: only those born that day.
         QTest::newRow("age on a date") << QList<int>{fiAge} << QVariantMap{{"ageDate", QDate(2006, 3, 1)}}
-                                       << QStringList{u("ПЕТРОВ ИЛЬЯ")};
+                                       << QStringList{u"ПЕТРОВ ИЛЬЯ"_s};
         QTest::newRow("census cleared")
-            << QList<int>{fiPerep} << QVariantMap{{"perep", false}} << QStringList{u("СИДОРОВ ОЛЕГ")};
-        QTest::newRow("town code as text") << QList<int>{fiTown} << QVariantMap{{"town", u("74000002000")}}
-                                           << QStringList{u("СИДОРОВ ОЛЕГ")};
+            << QList<int>{fiPerep} << QVariantMap{{"perep", false}} << QStringList{u"СИДОРОВ ОЛЕГ"_s};
+        QTest::newRow("town code as text") << QList<int>{fiTown} << QVariantMap{{"town", u"74000002000"_s}}
+                                           << QStringList{u"СИДОРОВ ОЛЕГ"_s};
         QTest::newRow("house numbers")
-            << QList<int>{fiHouses} << QVariantMap{{"houses", u("12, 14")}} << QStringList{u("ИВАНОВ ПЁТР")};
+            << QList<int>{fiHouses} << QVariantMap{{"houses", u"12, 14"_s}} << QStringList{u"ИВАНОВ ПЁТР"_s};
     }
     void filterSelects() {
         QFETCH(QList<int>, items);
         QFETCH(QVariantMap, values);
         QFETCH(QStringList, names);
         Module md;
-        const int ivanov = md.person(u("ИВАНОВ ПЁТР"), QDate(1990, 1, 1), 1);
-        const int ivanova = md.person(u("ИВАНОВА АННА"), QDate(1991, 2, 2), 0);
-        const int sidorov = md.person(u("СИДОРОВ ОЛЕГ"), QDate(1980, 5, 5), 1, u("74000002000"));
-        const int petrov = md.person(u("ПЕТРОВ ИЛЬЯ"), QDate(2006, 3, 1), 1);
-        md.c().exec(u("UPDATE PEOPLE SET PEREP=0 WHERE ID=:I"), {{"I", sidorov}});
-        md.c().exec(u("UPDATE PEOPLE SET HOUSE=12 WHERE ID=:I"), {{"I", ivanov}});
-        md.c().exec(u("UPDATE PEOPLE SET HOUSE=140 WHERE ID=:I"), {{"I", ivanova}});
+        const int ivanov = md.person(u"ИВАНОВ ПЁТР"_s, QDate(1990, 1, 1), 1);
+        const int ivanova = md.person(u"ИВАНОВА АННА"_s, QDate(1991, 2, 2), 0);
+        const int sidorov = md.person(u"СИДОРОВ ОЛЕГ"_s, QDate(1980, 5, 5), 1, u"74000002000"_s);
+        const int petrov = md.person(u"ПЕТРОВ ИЛЬЯ"_s, QDate(2006, 3, 1), 1);
+        md.c().exec(u"UPDATE PEOPLE SET PEREP=0 WHERE ID=:I"_s, {{"I", sidorov}});
+        md.c().exec(u"UPDATE PEOPLE SET HOUSE=12 WHERE ID=:I"_s, {{"I", ivanov}});
+        md.c().exec(u"UPDATE PEOPLE SET HOUSE=140 WHERE ID=:I"_s, {{"I", ivanova}});
         md.vaccination(ivanov, QDate(2006, 9, 10), true);
         md.vaccination(ivanova, QDate(2006, 9, 1), true);   // a woman
         md.vaccination(sidorov, QDate(2006, 9, 15), false); // no epidemic indication
@@ -146,44 +144,44 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("found");
-        QTest::newRow("lower case with initial") << u("ёлкина м") << int(SearchKind::Name) << 1;
-        QTest::newRow("mixed case, wildcard inside") << u("Ёлк%рия") << int(SearchKind::Name) << 1;
-        QTest::newRow("another initial") << u("ёлкина п") << int(SearchKind::Name) << 0;
-        QTest::newRow("policy with spaces") << u("12 345 678") << int(SearchKind::Policy) << 1;
-        QTest::newRow("card") << u("77") << int(SearchKind::Card) << 1;
-        QTest::newRow("the policy as a card") << u("12345678") << int(SearchKind::Card) << 0;
+        QTest::newRow("lower case with initial") << u"ёлкина м"_s << int(SearchKind::Name) << 1;
+        QTest::newRow("mixed case, wildcard inside") << u"Ёлк%рия"_s << int(SearchKind::Name) << 1;
+        QTest::newRow("another initial") << u"ёлкина п"_s << int(SearchKind::Name) << 0;
+        QTest::newRow("policy with spaces") << u"12 345 678"_s << int(SearchKind::Policy) << 1;
+        QTest::newRow("card") << u"77"_s << int(SearchKind::Card) << 1;
+        QTest::newRow("the policy as a card") << u"12345678"_s << int(SearchKind::Card) << 0;
     }
     void listSearchInAnyCase() {
         QFETCH(QString, text);
         QFETCH(int, kind);
         QFETCH(int, found);
         Module md;
-        const int id = md.person(u("ЁЛКИНА МАРИЯ"), QDate(1980, 5, 5), 0);
-        md.person(u("ЕЛКИНА МАРИНА"), QDate(1981, 5, 5), 0);
-        md.c().exec(u("UPDATE PEOPLE SET NUMBER = 12345678, NKART = 77 WHERE ID = :i"), {{u("i"), id}});
+        const int id = md.person(u"ЁЛКИНА МАРИЯ"_s, QDate(1980, 5, 5), 0);
+        md.person(u"ЕЛКИНА МАРИНА"_s, QDate(1981, 5, 5), 0);
+        md.c().exec(u"UPDATE PEOPLE SET NUMBER = 12345678, NKART = 77 WHERE ID = :i"_s, {{u"i"_s, id}});
         Dataset& vk = md.m->quVk();
         openEmptyList(vk);
         QCOMPARE(vk.recordCount(), 0);
         runSearch(vk, listSearch(text, SearchKind(kind)));
         QCOMPARE(vk.recordCount(), found);
         if (found)
-            QCOMPARE(vk.value(u("ID")).toInt(), id);
+            QCOMPARE(vk.value(u"ID"_s).toInt(), id);
     }
 
     // A refused entry never reaches the list; an empty filter closes it and "Обновить" lists all.
     void filterRefusalAndEmptyFilter() {
         Module md;
-        md.person(u("ИВАНОВ ПЁТР"), QDate(1990, 1, 1), 1);
+        md.person(u"ИВАНОВ ПЁТР"_s, QDate(1990, 1, 1), 1);
         Dataset& vk = md.m->quVk();
         openEmptyList(vk);
-        runSearch(vk, listSearch(u("ИВАН"), SearchKind::Name));
+        runSearch(vk, listSearch(u"ИВАН"_s, SearchKind::Name));
         QCOMPARE(vk.recordCount(), 1);
         FilterConditions bad;
         bad.ticked[fiHouses] = true;
-        bad.houses = u("12А");
+        bad.houses = u"12А"_s;
         const FilterStatement refused = buildFilter(bad);
         QVERIFY(!refused.error.isEmpty());
-        QCOMPARE(refused.field, u("DOMEDIT"));
+        QCOMPARE(refused.field, u"DOMEDIT"_s);
 
         FilterConditions none;
         runFilter(vk, buildFilter(none));
@@ -198,7 +196,7 @@ private slots:
         Module md;
         const QList<int> codes = offeredCodes(*md.m);
         QVERIFY2(codes.size() >= 2, "the reference offers at least two risk groups");
-        const int id = md.person(u("ИВАНОВ ПЁТР"), QDate(1990, 1, 1), 1);
+        const int id = md.person(u"ИВАНОВ ПЁТР"_s, QDate(1990, 1, 1), 1);
         RiskGroups g(*md.m);
 
         for (const RiskGroupLine& l : g.load(id))
@@ -206,7 +204,7 @@ private slots:
         g.save(id, {});
         QVERIFY(md.linksOf(id).isEmpty());
 
-        md.c().exec(u("INSERT INTO GRISK (ID, GRR_CODE) VALUES (:I, 0)"), {{"I", id}});
+        md.c().exec(u"INSERT INTO GRISK (ID, GRR_CODE) VALUES (:I, 0)"_s, {{"I", id}});
         g.save(id, {codes[0], codes[1]});
         QCOMPARE(md.linksOf(id), (QList<int>{codes[0], codes[1]}));
         const QList<RiskGroupLine> lines = g.load(id);
@@ -219,14 +217,14 @@ private slots:
 
         // A refused insert after the old links were removed: nothing of the change remains.
         if (TestDb::onServer()) {
-            md.c().exec(u("CREATE FUNCTION GRISK_REFUSE() RETURNS trigger AS $$ BEGIN "
-                          "IF NEW.GRR_CODE = 999 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                          "LANGUAGE plpgsql"));
-            md.c().exec(u("CREATE TRIGGER GRISK_REFUSE BEFORE INSERT ON GRISK FOR EACH ROW "
-                          "EXECUTE FUNCTION GRISK_REFUSE()"));
+            md.c().exec(u"CREATE FUNCTION GRISK_REFUSE() RETURNS trigger AS $$ BEGIN "
+                        "IF NEW.GRR_CODE = 999 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                        "LANGUAGE plpgsql"_s);
+            md.c().exec(u"CREATE TRIGGER GRISK_REFUSE BEFORE INSERT ON GRISK FOR EACH ROW "
+                        "EXECUTE FUNCTION GRISK_REFUSE()"_s);
         } else {
-            md.c().exec(u("CREATE TRIGGER GRISK_REFUSE BEFORE INSERT ON GRISK WHEN NEW.GRR_CODE = 999 "
-                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            md.c().exec(u"CREATE TRIGGER GRISK_REFUSE BEFORE INSERT ON GRISK WHEN NEW.GRR_CODE = 999 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
         }
         QVERIFY_THROWS_EXCEPTION(db::DbError, g.save(id, {codes[0], 999}));
         QCOMPARE(md.linksOf(id), (QList<int>{codes[0], codes[1]}));
@@ -239,37 +237,37 @@ private slots:
     // statement: shown and current after a matching search, absent under a filter he fails.
     void takeoverRerunsTheListAndStands() {
         Module md;
-        md.c().exec(u("INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, ADDRESS) "
-                      "VALUES (501, 'СМИРНОВ ОЛЕГ', '1970-04-04', 12345678, 1, 'УЛ. ЛЕНИНА 1')"));
-        md.person(u("СМИРНОВА ЕЛЕНА"), QDate(1975, 1, 1), 0);
+        md.c().exec(u"INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, ADDRESS) "
+                    "VALUES (501, 'СМИРНОВ ОЛЕГ', '1970-04-04', 12345678, 1, 'УЛ. ЛЕНИНА 1')"_s);
+        md.person(u"СМИРНОВА ЕЛЕНА"_s, QDate(1975, 1, 1), 0);
         Dataset& vk = md.m->quVk();
         openEmptyList(vk);
-        runSearch(vk, listSearch(u("СМИР"), SearchKind::Name));
+        runSearch(vk, listSearch(u"СМИР"_s, SearchKind::Name));
         QCOMPARE(vk.recordCount(), 1);
 
-        const RegisterSearch rs = registerSearch(u("смир"), SearchKind::Name);
+        const RegisterSearch rs = registerSearch(u"смир"_s, SearchKind::Name);
         QCOMPARE(rs.outcome, RegisterSearch::Run);
         searchRegister(*md.m, rs);
         Dataset& r = md.m->quReestr();
         QCOMPARE(r.recordCount(), 1);
-        const int id = takeOverEntry(*md.m, r.value(u("ID")).toInt());
+        const int id = takeOverEntry(*md.m, r.value(u"ID"_s).toInt());
         QVERIFY(id > 0);
         QCOMPARE(vk.recordCount(), 2);
-        QCOMPARE(vk.value(u("ID")).toInt(), id);
+        QCOMPARE(vk.value(u"ID"_s).toInt(), id);
 
         // Under a filter the new person does not meet the list re-runs without him.
-        md.c().exec(u("INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, ADDRESS) "
-                      "VALUES (502, 'СМИРНОВА ОЛЬГА', '1972-04-04', 22345678, 0, 'УЛ. ЛЕНИНА 2')"));
+        md.c().exec(u"INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, ADDRESS) "
+                    "VALUES (502, 'СМИРНОВА ОЛЬГА', '1972-04-04', 22345678, 0, 'УЛ. ЛЕНИНА 2')"_s);
         FilterConditions men;
         men.ticked[fiSex] = true;
         men.sex = 1;
         runFilter(vk, buildFilter(men));
         const int before = vk.recordCount();
-        searchRegister(*md.m, registerSearch(u("22 345 678"), SearchKind::Policy));
+        searchRegister(*md.m, registerSearch(u"22 345 678"_s, SearchKind::Policy));
         QCOMPARE(r.recordCount(), 1);
-        QVERIFY(takeOverEntry(*md.m, r.value(u("ID")).toInt()) > 0);
+        QVERIFY(takeOverEntry(*md.m, r.value(u"ID"_s).toInt()) > 0);
         QCOMPARE(vk.recordCount(), before);
-        QVERIFY(!md.listNames().contains(u("СМИРНОВА ОЛЬГА")));
+        QVERIFY(!md.listNames().contains(u"СМИРНОВА ОЛЬГА"_s));
     }
 
     // Correcting persons of two towns re-reads the lists the second town needs, and a second
@@ -280,21 +278,21 @@ private slots:
         AddressCascade a(m);
         QSignalSpy rn(&m.quRn(), &Dataset::reread), nasp(&m.quNasp(), &Dataset::reread),
             street(&m.quStreet(), &Dataset::reread);
-        a.setUpFor(u("74000001000"));
+        a.setUpFor(u"74000001000"_s);
         const int afterFirst = rn.count() + nasp.count() + street.count();
         QVERIFY(afterFirst > 0);
-        a.setUpFor(u("74000001000"));
+        a.setUpFor(u"74000001000"_s);
         QCOMPARE(rn.count() + nasp.count() + street.count(), afterFirst);
-        a.setUpFor(u("74004000001"));
-        QCOMPARE(m.quRn().param(u("S")).toString(), u("74"));
-        QCOMPARE(m.quNasp().param(u("S")).toString(), u("74004000"));
-        QCOMPARE(m.quStreet().param(u("S")).toString(), u("74004000001"));
-        QVERIFY(m.quNasp().locate(u("CITY_CODE"), u("74004000001")));
-        QCOMPARE(AddressCascade::districtOf(u("74004000001")), u("74004000000"));
-        QCOMPARE(AddressCascade::regionOf(u("74004000001")), u("74000000000"));
+        a.setUpFor(u"74004000001"_s);
+        QCOMPARE(m.quRn().param(u"S"_s).toString(), u"74"_s);
+        QCOMPARE(m.quNasp().param(u"S"_s).toString(), u"74004000"_s);
+        QCOMPARE(m.quStreet().param(u"S"_s).toString(), u"74004000001"_s);
+        QVERIFY(m.quNasp().locate(u"CITY_CODE"_s, u"74004000001"_s));
+        QCOMPARE(AddressCascade::districtOf(u"74004000001"_s), u"74004000000"_s);
+        QCOMPARE(AddressCascade::regionOf(u"74004000001"_s), u"74000000000"_s);
         for (int row = 0; row < m.quStreet().recordCount(); ++row)
-            QVERIFY(m.quStreet().valueAt(row, m.quStreet().fieldIndex(u("STREET_SOCR"))).toString() !=
-                    u("ДОМ"));
+            QVERIFY(m.quStreet().valueAt(row, m.quStreet().fieldIndex(u"STREET_SOCR"_s)).toString() !=
+                    u"ДОМ"_s);
     }
 };
 

@@ -8,16 +8,10 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace report;
 using reports::TfmDesigner;
-
-namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
 
 class TstDesigner : public QObject {
     Q_OBJECT
@@ -25,18 +19,18 @@ private slots:
     void initTestCase() { REQUIRE_TEST_ENGINE(); }
 
     void groupedListWithTotals() {
-        MemoryTable t({u("NAMEINF"), u("FIO")});
+        MemoryTable t({u"NAMEINF"_s, u"FIO"_s});
         for (const char* inf : {"Корь", "Корь", "Полиомиелит"})
-            t.addRow({u(inf), u("ЁЛКИН")});
+            t.addRow({QString::fromUtf8(inf), u"ЁЛКИН"_s});
         ReportInputs in;
-        in.addTable(u("frDS"), t);
+        in.addTable(u"frDS"_s, t);
         forms::ScriptedUi ui;
-        TfmDesigner d(Form{}, in, u("Прививки"), ui);
+        TfmDesigner d(Form{}, in, u"Прививки"_s, ui);
         d.show();
-        QVERIFY(d.insertableItems().contains(u("frDS.\"NAMEINF\"")));
+        QVERIFY(d.insertableItems().contains(u"frDS.\"NAMEINF\""_s));
 
         d.addBand(BandType::MasterData);
-        d.insertItem(u("frDS.\"FIO\""));
+        d.insertItem(u"frDS.\"FIO\""_s);
         QCOMPARE(d.selectedRect(), QRectF(0, 0, 30, 6));
         // The object dragged 20 mm right and 1 mm down, then widened 10 mm from its corner.
         QWidget* canvas = d.canvas();
@@ -58,19 +52,19 @@ private slots:
         QCOMPARE(d.selectedRect().width(), 40.0);
 
         const int header = d.addBand(BandType::GroupHeader);
-        d.insertItem(u("frDS.\"NAMEINF\"")); // the group's condition
-        d.insertItem(u("frDS.\"NAMEINF\"")); // and a text showing it
-        QCOMPARE(d.form().bands[header].condition, u("frDS.\"NAMEINF\""));
+        d.insertItem(u"frDS.\"NAMEINF\""_s); // the group's condition
+        d.insertItem(u"frDS.\"NAMEINF\""_s); // and a text showing it
+        QCOMPARE(d.form().bands[header].condition, u"frDS.\"NAMEINF\""_s);
         const int footer = d.addBand(BandType::GroupFooter);
-        d.insertItem(u("COUNT()"));
+        d.insertItem(u"COUNT()"_s);
         QCOMPARE(d.form().bands.size(), 3);
         QCOMPARE(d.form().bands[footer].type, BandType::GroupFooter);
         d.addBand(BandType::Summary);
-        d.insertItem(u("COUNT()"));
+        d.insertItem(u"COUNT()"_s);
 
         const QStringList all = buildReport(d.form(), in).texts();
-        QCOMPARE(all, (QStringList{u("Корь"), u("ЁЛКИН"), u("ЁЛКИН"), u("2"), u("Полиомиелит"), u("ЁЛКИН"),
-                                   u("1"), u("3")}));
+        QCOMPARE(all, (QStringList{u"Корь"_s, u"ЁЛКИН"_s, u"ЁЛКИН"_s, u"2"_s, u"Полиомиелит"_s, u"ЁЛКИН"_s,
+                                   u"1"_s, u"3"_s}));
         d.select(footer, -1);
         d.removeSelected();
         QCOMPARE(d.form().bands.size(), 3);

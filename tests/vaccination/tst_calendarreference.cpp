@@ -7,20 +7,18 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using data::Dataset;
 namespace cal = vaccination::calendar;
 
 namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 constexpr int HepatitisB = 2, HepB1 = 201, HepB2 = 202, HepB3 = 203;
 
 struct Calendar : TestModule {
     Calendar() : TestModule(QDate(2026, 12, 13)) { m->taSinf().open(); }
     Dataset& sinf() { return m->taSinf(); }
-    int largestKey() { return count(u("select max(INF_ID) from S_INF")); }
+    int largestKey() { return count(u"select max(INF_ID) from S_INF"_s); }
 };
 } // namespace
 
@@ -42,22 +40,22 @@ private slots:
         QFETCH(int, largestBelow99);
         QFETCH(int, expected);
         Calendar f;
-        f.c().exec(u("UPDATE S_INF SET COD = COD + 100 WHERE PARENT = -1"));
+        f.c().exec(u"UPDATE S_INF SET COD = COD + 100 WHERE PARENT = -1"_s);
         if (largestBelow99 >= 0)
-            f.c().exec(u("UPDATE S_INF SET COD = :c WHERE INF_ID = 1"), {{u("c"), largestBelow99}});
+            f.c().exec(u"UPDATE S_INF SET COD = :c WHERE INF_ID = 1"_s, {{u"c"_s, largestBelow99}});
         f.sinf().reopen();
         for (int round = 0; round < 2; ++round) {
             const int key = f.largestKey() + 1;
             cal::addNosology(*f.m);
             Dataset& s = f.sinf();
-            QCOMPARE(s.value(u("COD")).toInt(), expected);
-            QCOMPARE(s.value(u("PARENT")).toInt(), -1);
-            QCOMPARE(s.value(u("PCOD")).toInt(), 0);
-            QCOMPARE(s.value(u("INF_ID")).toInt(), key);
-            QCOMPARE(s.value(u("POL")).toInt(), 2);
-            s.setValue(u("NAME"), u("НОВАЯ НОЗОЛОГИЯ %1").arg(round));
+            QCOMPARE(s.value(u"COD"_s).toInt(), expected);
+            QCOMPARE(s.value(u"PARENT"_s).toInt(), -1);
+            QCOMPARE(s.value(u"PCOD"_s).toInt(), 0);
+            QCOMPARE(s.value(u"INF_ID"_s).toInt(), key);
+            QCOMPARE(s.value(u"POL"_s).toInt(), 2);
+            s.setValue(u"NAME"_s, u"НОВАЯ НОЗОЛОГИЯ %1"_s.arg(round));
             s.post();
-            QCOMPARE(s.value(u("INF_ID")).toInt(), key);
+            QCOMPARE(s.value(u"INF_ID"_s).toInt(), key);
             // A code of 99 or more never moves the sequence; any other moves it on.
             if (expected < 99)
                 ++expected;
@@ -87,14 +85,14 @@ private slots:
             return;
         }
         QCOMPARE(s.state(), data::State::Insert);
-        QCOMPARE(s.value(u("PARENT")).toInt(), HepatitisB);
-        QCOMPARE(s.value(u("PCOD")).toInt(), HepatitisB);
-        QCOMPARE(s.value(u("INF_ID")).toInt(), f.largestKey() + 1);
-        s.setValue(u("COD"), 9);
-        s.setValue(u("NAME"), u("ВАКЦИНАЦИЯ 9"));
-        s.setValue(u("M_1"), 18); // timings stay as typed
+        QCOMPARE(s.value(u"PARENT"_s).toInt(), HepatitisB);
+        QCOMPARE(s.value(u"PCOD"_s).toInt(), HepatitisB);
+        QCOMPARE(s.value(u"INF_ID"_s).toInt(), f.largestKey() + 1);
+        s.setValue(u"COD"_s, 9);
+        s.setValue(u"NAME"_s, u"ВАКЦИНАЦИЯ 9"_s);
+        s.setValue(u"M_1"_s, 18); // timings stay as typed
         s.post();
-        QCOMPARE(f.count(u("select M_1 from S_INF where PARENT=:p and COD=9"), {{u("p"), HepatitisB}}), 18);
+        QCOMPARE(f.count(u"select M_1 from S_INF where PARENT=:p and COD=9"_s, {{u"p"_s, HepatitisB}}), 18);
     }
 
     // The candidates for the next procedure: the node's nosology's procedures and the placeholder.
@@ -103,9 +101,9 @@ private slots:
         for (int node : {HepatitisB, HepB1}) {
             cal::showCandidatesFor(*f.m, node);
             Dataset& c = f.m->quIdNext();
-            QCOMPARE(c.recordCount(), f.count(u("select count(*) from S_INF where PARENT=2")) + 1);
-            QVERIFY(c.find({u("INF_ID")}, {0}) >= 0);
-            QVERIFY(c.find({u("INF_ID")}, {HepB3}) >= 0);
+            QCOMPARE(c.recordCount(), f.count(u"select count(*) from S_INF where PARENT=2"_s) + 1);
+            QVERIFY(c.find({u"INF_ID"_s}, {0}) >= 0);
+            QVERIFY(c.find({u"INF_ID"_s}, {HepB3}) >= 0);
         }
     }
 
@@ -117,17 +115,17 @@ private slots:
         QTest::newRow("nosology with procedures")
             << QString() << HepatitisB << data::calendar::nosologyHasProceduresMessage();
         QTest::newRow("procedure given")
-            << u("INSERT INTO PRI (ID, INF_ID, PRI_DATE) VALUES (1, 9903, '2020-01-01')") << 9903
+            << u"INSERT INTO PRI (ID, INF_ID, PRI_DATE) VALUES (1, 9903, '2020-01-01')"_s << 9903
             << data::calendar::namedByVaccinationsMessage();
         QTest::newRow("procedure planned as next")
-            << u("INSERT INTO PRI (ID, INF_ID, INF_IDNEXT) VALUES (1, 201, 9903)") << 9903
+            << u"INSERT INTO PRI (ID, INF_ID, INF_IDNEXT) VALUES (1, 201, 9903)"_s << 9903
             << data::calendar::namedByVaccinationsMessage();
-        QTest::newRow("next of another procedure") << u("UPDATE S_INF SET ID_NEXT = 9903 WHERE INF_ID = 9902")
+        QTest::newRow("next of another procedure") << u"UPDATE S_INF SET ID_NEXT = 9903 WHERE INF_ID = 9902"_s
                                                    << 9903 << data::calendar::namedAsNextMessage();
         QTest::newRow("linked to a vaccine type")
-            << u("INSERT INTO TVAC_PR (ID_VACCIN, PRIV_ID) VALUES (1, 9903)") << 9903
+            << u"INSERT INTO TVAC_PR (ID_VACCIN, PRIV_ID) VALUES (1, 9903)"_s << 9903
             << data::calendar::namedByVaccineTypeMessage();
-        QTest::newRow("named by an exemption") << u("INSERT INTO NEPRIV (ID, INF_ID) VALUES (1, 9903)")
+        QTest::newRow("named by an exemption") << u"INSERT INTO NEPRIV (ID, INF_ID) VALUES (1, 9903)"_s
                                                << 9903 << data::calendar::namedByExemptionsMessage();
         QTest::newRow("free procedure") << QString() << 9903 << QString();
         QTest::newRow("empty nosology") << QString() << 99 << QString();
@@ -137,22 +135,22 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, message);
         Calendar f;
-        f.c().exec(u("INSERT INTO S_INF (INF_ID, COD, NAME, PCOD, PARENT) VALUES (99, 99, 'ПУСТАЯ', 0, -1)"));
-        f.c().exec(u("INSERT INTO S_INF (INF_ID, COD, NAME, PCOD, PARENT, ID_NEXT) VALUES "
-                     "(9902, 2, 'ПЕРВАЯ', 99, 99, 0)"));
-        f.c().exec(u("INSERT INTO S_INF (INF_ID, COD, NAME, PCOD, PARENT, ID_NEXT) VALUES "
-                     "(9903, 3, 'ВТОРАЯ', 99, 99, 0)"));
+        f.c().exec(u"INSERT INTO S_INF (INF_ID, COD, NAME, PCOD, PARENT) VALUES (99, 99, 'ПУСТАЯ', 0, -1)"_s);
+        f.c().exec(u"INSERT INTO S_INF (INF_ID, COD, NAME, PCOD, PARENT, ID_NEXT) VALUES "
+                   "(9902, 2, 'ПЕРВАЯ', 99, 99, 0)"_s);
+        f.c().exec(u"INSERT INTO S_INF (INF_ID, COD, NAME, PCOD, PARENT, ID_NEXT) VALUES "
+                   "(9903, 3, 'ВТОРАЯ', 99, 99, 0)"_s);
         if (!named.isEmpty())
             f.c().exec(named);
         if (row == 99)
-            f.c().exec(u("DELETE FROM S_INF WHERE PARENT = 99"));
+            f.c().exec(u"DELETE FROM S_INF WHERE PARENT = 99"_s);
         Dataset& s = f.sinf();
         s.reopen();
-        QVERIFY(s.locate(u("INF_ID"), row));
-        const QString rowsLeft = u("select count(*) from S_INF where INF_ID=:k");
+        QVERIFY(s.locate(u"INF_ID"_s, row));
+        const QString rowsLeft = u"select count(*) from S_INF where INF_ID=:k"_s;
         if (message.isEmpty()) {
             s.remove();
-            QCOMPARE(f.count(rowsLeft, {{u("k"), row}}), 0);
+            QCOMPARE(f.count(rowsLeft, {{u"k"_s, row}}), 0);
             return;
         }
         try {
@@ -161,27 +159,27 @@ private slots:
         } catch (const data::Refusal& r) {
             QCOMPARE(r.message(), message);
         }
-        QCOMPARE(f.count(rowsLeft, {{u("k"), row}}), 1);
-        QCOMPARE(s.value(u("INF_ID")).toInt(), row);
+        QCOMPARE(f.count(rowsLeft, {{u"k"_s, row}}), 1);
+        QCOMPARE(s.value(u"INF_ID"_s).toInt(), row);
     }
 
     // Linking once per procedure, a nosology standing for all its procedures.
     void linkingIsIdempotent() {
         Calendar f;
-        const int vaccine = f.count(u("select min(CODE) from SPRGR"));
-        f.c().exec(u("DELETE FROM TVAC_PR WHERE ID_VACCIN = :v"), {{u("v"), vaccine}});
-        f.c().exec(u("INSERT INTO TVAC_PR (ID_VACCIN, PRIV_ID) VALUES (:v, :p)"),
-                   {{u("v"), vaccine}, {u("p"), HepB1}});
+        const int vaccine = f.count(u"select min(CODE) from SPRGR"_s);
+        f.c().exec(u"DELETE FROM TVAC_PR WHERE ID_VACCIN = :v"_s, {{u"v"_s, vaccine}});
+        f.c().exec(u"INSERT INTO TVAC_PR (ID_VACCIN, PRIV_ID) VALUES (:v, :p)"_s,
+                   {{u"v"_s, vaccine}, {u"p"_s, HepB1}});
         Dataset& links = f.m->taVacpr();
         // Not open: nothing linked.
         QCOMPARE(cal::linkProcedures(*f.m, {HepatitisB}), -1);
-        links.setParam(u("CODE"), vaccine);
+        links.setParam(u"CODE"_s, vaccine);
         links.open();
-        const int procedures = f.count(u("select count(*) from S_INF where PARENT = 2"));
+        const int procedures = f.count(u"select count(*) from S_INF where PARENT = 2"_s);
         // The nosology and one of its procedures selected: that procedure once, the linked one not again.
         QCOMPARE(cal::linkProcedures(*f.m, {HepB3, HepatitisB, HepB2}), procedures - 1);
-        const QString linked = u("select count(*) from TVAC_PR where ID_VACCIN=:v");
-        QCOMPARE(f.count(linked, {{u("v"), vaccine}}), procedures);
+        const QString linked = u"select count(*) from TVAC_PR where ID_VACCIN=:v"_s;
+        QCOMPARE(f.count(linked, {{u"v"_s, vaccine}}), procedures);
         QCOMPARE(links.recordCount(), procedures);
         QCOMPARE(cal::linkProcedures(*f.m, {HepatitisB}), 0);
         // The nodes stand for their procedures in the order they were selected, each once.
@@ -190,7 +188,7 @@ private slots:
         QCOMPARE(order.first(), HepB3);
         QCOMPARE(QSet<int>(order.begin(), order.end()).size(), procedures);
         QCOMPARE(cal::proceduresOf(*f.m, {HepB2, HepB1}), (QList<int>{HepB2, HepB1}));
-        QCOMPARE(f.count(linked, {{u("v"), vaccine}}), procedures);
+        QCOMPARE(f.count(linked, {{u"v"_s, vaccine}}), procedures);
     }
 };
 

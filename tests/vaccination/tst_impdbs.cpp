@@ -13,14 +13,12 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using forms::ScriptedUi;
 using vaccination::TfmImport;
 
 namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 QVariantList entry(int id, const QVariant& birth) {
     QVariantList r(DbfWriter::registerFields().size());
     r[1] = 100 + id;                // NUMBER
@@ -50,16 +48,16 @@ private slots:
         ScriptedUi ui;
         TfmImport w(*md.m, ui);
         w.show();
-        auto* importBtn = w.findChild<QPushButton*>(u("ImportBtn"));
-        auto* fileBtn = w.findChild<QToolButton*>(u("FileBtn"));
-        auto* bar = w.findChild<QProgressBar*>(u("ProgressBar"));
+        auto* importBtn = w.findChild<QPushButton*>(u"ImportBtn"_s);
+        auto* fileBtn = w.findChild<QToolButton*>(u"FileBtn"_s);
+        auto* bar = w.findChild<QProgressBar*>(u"ProgressBar"_s);
         QVERIFY(importBtn && fileBtn && bar);
 
         ui.file(
             file({entry(1, QDate(2000, 1, 1)), entry(2, QDate(2000, 1, 2)), entry(3, QDate(2000, 1, 3))}));
         fileBtn->click();
-        QCOMPARE(ui.last().caption, u("Выберите имя файла реестра населения"));
-        QVERIFY(w.fileName().endsWith(u("REESTR.DBF")));
+        QCOMPARE(ui.last().caption, u"Выберите имя файла реестра населения"_s);
+        QVERIFY(w.fileName().endsWith(u"REESTR.DBF"_s));
 
         // Between records: the import and the chooser are disabled, a second "Импорт" does
         // nothing, and closing asks; "no" goes on.
@@ -68,8 +66,8 @@ private slots:
         bool disabledMeanwhile = true;
         connect(bar, &QProgressBar::valueChanged, &w, [&](int v) {
             percents << v;
-            progress << w.findChild<QLabel*>(u("CurrentLabel"))->text() + u(" из ") +
-                            w.findChild<QLabel*>(u("TotalLabel"))->text();
+            progress << w.findChild<QLabel*>(u"CurrentLabel"_s)->text() + u" из "_s +
+                            w.findChild<QLabel*>(u"TotalLabel"_s)->text();
             disabledMeanwhile = disabledMeanwhile && !importBtn->isEnabled() && !fileBtn->isEnabled();
             if (v == 33) {
                 w.runImport();
@@ -79,21 +77,21 @@ private slots:
         });
         importBtn->click();
         QCOMPARE(percents, QList<int>({33, 67, 100}));
-        QCOMPARE(progress, QStringList({u("1 из 3"), u("2 из 3"), u("3 из 3")}));
+        QCOMPARE(progress, QStringList({u"1 из 3"_s, u"2 из 3"_s, u"3 из 3"_s}));
         QVERIFY(disabledMeanwhile);
         QCOMPARE(ui.texts(ScriptedUi::Kind::Question).size(), 1);
         QVERIFY(w.isVisible());
-        QCOMPARE(w.findChild<QLabel*>(u("StatusLabel"))->text(),
-                 u("Импорт реестра населения успешно завершен."));
-        QVERIFY(w.findChild<QLabel*>(u("CurrentLabel"))->text().isEmpty());
-        QCOMPARE(md.count(u("SELECT count(*) FROM REESTR")), 3);
+        QCOMPARE(w.findChild<QLabel*>(u"StatusLabel"_s)->text(),
+                 u"Импорт реестра населения успешно завершен."_s);
+        QVERIFY(w.findChild<QLabel*>(u"CurrentLabel"_s)->text().isEmpty());
+        QCOMPARE(md.count(u"SELECT count(*) FROM REESTR"_s), 3);
         QVERIFY(importBtn->isEnabled() && fileBtn->isEnabled());
         QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join('\n')));
     }
 
     void refusedFileIsOneSummaryAndAbandonedImportChangesNothing() {
         TestModule md(QDate(2024, 3, 1));
-        md.c().exec(u("INSERT INTO REESTR (ID, FIO) VALUES (1, 'СТАРЫЙ')"));
+        md.c().exec(u"INSERT INTO REESTR (ID, FIO) VALUES (1, 'СТАРЫЙ')"_s);
         ScriptedUi ui;
         TfmImport w(*md.m, ui);
         w.show();
@@ -103,16 +101,16 @@ private slots:
         w.setFileName(file(rows));
         w.runImport();
         QCOMPARE(ui.texts(ScriptedUi::Kind::Error).size(), 1);
-        QVERIFY2(ui.last().text.startsWith(u("Реестр населения не обновлен: отклонено записей 2 из 8")),
+        QVERIFY2(ui.last().text.startsWith(u"Реестр населения не обновлен: отклонено записей 2 из 8"_s),
                  qPrintable(ui.last().text));
-        QCOMPARE(md.count(u("SELECT count(*) FROM REESTR")), 1);
+        QCOMPARE(md.count(u"SELECT count(*) FROM REESTR"_s), 1);
 
         // Closed during a good file, and the user abandons it: nothing changes, the window closes.
         rows.clear();
         for (int i = 1; i <= 8; ++i)
             rows << entry(i, QDate(2000, 1, i));
         w.setFileName(file(rows));
-        auto* bar = w.findChild<QProgressBar*>(u("ProgressBar"));
+        auto* bar = w.findChild<QProgressBar*>(u"ProgressBar"_s);
         connect(bar, &QProgressBar::valueChanged, &w, [&](int v) {
             if (v == 12) {
                 ui.yes();
@@ -121,7 +119,7 @@ private slots:
         });
         w.runImport();
         QVERIFY(!w.isVisible());
-        QCOMPARE(md.count(u("SELECT count(*) FROM REESTR")), 1);
+        QCOMPARE(md.count(u"SELECT count(*) FROM REESTR"_s), 1);
         QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join('\n')));
     }
 };

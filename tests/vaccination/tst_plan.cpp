@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QLabel>
 
+using namespace Qt::StringLiterals;
+
 using forms::ScriptedUi;
 using namespace vaccination;
 
@@ -23,7 +25,7 @@ private slots:
     void listsThePersonDueAndOpensHisCard() {
         Registry r;
         ScriptedUi ui;
-        r.m->procedures().call(u("CRPROGNOZ"), QVariantList{r.person});
+        r.m->procedures().call(u"CRPROGNOZ"_s, QVariantList{r.person});
         // The person's first months: the reporting period is where the window starts.
         r.run.PeriodBegin = QDate(2020, 1, 1);
         r.run.PeriodEnd = QDate(2020, 3, 31);
@@ -31,17 +33,17 @@ private slots:
         r.m->loadPerson(-1);
         int cardPerson = 0;
         TfmPlan w(*r.m, ui, [&](data::TdmS& dm, forms::Ui&, QWidget*) {
-            cardPerson = dm.quPeople().value(u("ID")).toInt();
+            cardPerson = dm.quPeople().value(u"ID"_s).toInt();
         });
         w.show();
         QCOMPARE(w.fromEdit().date(), QDate(2020, 1, 1));
         QCOMPARE(w.toEdit().date(), QDate(2020, 3, 31));
         data::Dataset& plan = w.plan();
         QVERIFY(plan.recordCount() > 0);
-        QVERIFY(plan.locate(u("ID"), r.person));
-        QCOMPARE(plan.value(u("FIO")).toString(), u("ПРИВИВКИН ПЁТР"));
-        QVERIFY(!plan.value(u("DUE")).isNull());
-        QCOMPARE(w.grid().groupFields(), QStringList{u("UCH_ID")});
+        QVERIFY(plan.locate(u"ID"_s, r.person));
+        QCOMPARE(plan.value(u"FIO"_s).toString(), u"ПРИВИВКИН ПЁТР"_s);
+        QVERIFY(!plan.value(u"DUE"_s).isNull());
+        QCOMPARE(w.grid().groupFields(), QStringList{u"UCH_ID"_s});
         QVERIFY(w.run(forms::commands::Edit));
         QCOMPARE(cardPerson, r.person);
 
@@ -50,10 +52,10 @@ private slots:
         w.fromEdit().setDate(QDate(2019, 11, 1));
         w.toEdit().setDate(QDate(2019, 11, 30));
         QVERIFY(w.run(forms::commands::Refresh));
-        QCOMPARE(plan.find({u("ID")}, {r.person}), -1);
+        QCOMPARE(plan.find({u"ID"_s}, {r.person}), -1);
         w.toEdit().setDate(QDate(2019, 10, 31));
         QVERIFY(w.run(forms::commands::Refresh));
-        QCOMPARE(ui.texts(ScriptedUi::Kind::Error), QStringList{u("Начало периода плана позже его конца")});
+        QCOMPARE(ui.texts(ScriptedUi::Kind::Error), QStringList{u"Начало периода плана позже его конца"_s});
         QVERIFY(ui.problems().isEmpty());
     }
 
@@ -62,19 +64,19 @@ private slots:
     void enterOpensTheVaccinationCard() {
         Registry r;
         ScriptedUi ui;
-        r.m->procedures().call(u("CRPROGNOZ"), QVariantList{r.person});
+        r.m->procedures().call(u"CRPROGNOZ"_s, QVariantList{r.person});
         r.run.PeriodBegin = QDate(2020, 1, 1);
         r.run.PeriodEnd = QDate(2020, 3, 31);
         r.m->loadPerson(-1);
         TfmPlan w(*r.m, ui, showVaccinations);
         w.show();
-        QVERIFY(w.plan().locate(u("ID"), r.person));
+        QVERIFY(w.plan().locate(u"ID"_s, r.person));
         ui.rejectDialog([&](QDialog& d) {
-            QCOMPARE(d.objectName(), u("TfmPpriv"));
-            QCOMPARE(r.m->quPeople().value(u("ID")).toInt(), r.person);
+            QCOMPARE(d.objectName(), u"TfmPpriv"_s);
+            QCOMPARE(r.m->quPeople().value(u"ID"_s).toInt(), r.person);
             // Nearly seven on the working day and never vaccinated: his card says what is late.
             const QString overdue = static_cast<TfmPpriv&>(d).overdueLine().text();
-            QVERIFY2(overdue.startsWith(u("Просрочено: ")) && !overdue.startsWith(u("Просрочено: 0")),
+            QVERIFY2(overdue.startsWith(u"Просрочено: "_s) && !overdue.startsWith(u"Просрочено: 0"_s),
                      qPrintable(overdue));
         });
         QVERIFY(w.run(forms::commands::Edit));

@@ -8,12 +8,12 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using data::Dataset;
 using data::TdmS;
 using vaccination::ResultList;
 using vaccination::VaccinationEntry;
-
-namespace {} // namespace
 
 class TstVaccinationRecords : public QObject {
     Q_OBJECT
@@ -81,24 +81,24 @@ private slots:
         r.given(HepB2, QDate(2020, 2, 11), HepB2, QDate(2020, 3, 1), 3, 1.0);
         r.given(HepB2, QDate(2020, 2, 11), HepB3, QDate(2020, 7, 10), 2, 0.5);
         vaccination::activateCard(*r.m);
-        QVERIFY(r.pr().locate(u("INF_ID"), selectedKind));
+        QVERIFY(r.pr().locate(u"INF_ID"_s, selectedKind));
         VaccinationEntry e(*r.m);
         e.startAdding();
         Dataset& pr = r.pr();
         QCOMPARE(pr.state(), data::State::Insert);
-        QCOMPARE(pr.value(u("ID")).toInt(), r.person);
-        QCOMPARE(pr.value(u("INF_ID")).toInt(), kind);
-        QCOMPARE(pr.value(u("PRI_DATE")).toDate(), date);
-        QCOMPARE(pr.value(u("GRCODE")).toInt(), vaccine);
-        QCOMPARE(pr.value(u("DOZA")).toDouble(), dose);
+        QCOMPARE(pr.value(u"ID"_s).toInt(), r.person);
+        QCOMPARE(pr.value(u"INF_ID"_s).toInt(), kind);
+        QCOMPARE(pr.value(u"PRI_DATE"_s).toDate(), date);
+        QCOMPARE(pr.value(u"GRCODE"_s).toInt(), vaccine);
+        QCOMPARE(pr.value(u"DOZA"_s).toDouble(), dose);
         for (const char* empty : {"SERIA", "CONTRNUM", "RO", "RM", "RES"})
-            QVERIFY2(pr.value(u(empty)).isNull(), empty);
+            QVERIFY2(pr.value(QString::fromUtf8(empty)).isNull(), empty);
         for (const char* flag : {"EPID", "EKSTR", "NP"})
-            QCOMPARE(pr.value(u(flag)).toInt(), 0);
+            QCOMPARE(pr.value(QString::fromUtf8(flag)).toInt(), 0);
         const data::NextVaccination expected = r.planned(kind, date);
         QCOMPARE(e.requests(), 1);
-        QCOMPARE(pr.value(u("INF_IDNEXT")), expected.kind);
-        QCOMPARE(pr.value(u("DATENEXT")).toDate(), expected.date.toDate());
+        QCOMPARE(pr.value(u"INF_IDNEXT"_s), expected.kind);
+        QCOMPARE(pr.value(u"DATENEXT"_s).toDate(), expected.date.toDate());
         // "Отмена": the card as it was.
         e.finish(false);
         QCOMPARE(r.vaccinations(), 4);
@@ -122,33 +122,33 @@ private slots:
         if (plannedKind >= 0)
             r.given(BcgRevaccination, QDate(2026, 1, 13), plannedKind, QDate(2026, 5, 5), 1, 0.05);
         vaccination::activateCard(*r.m);
-        r.m->taVinf().locate(u("INF_ID"), HepB1);
+        r.m->taVinf().locate(u"INF_ID"_s, HepB1);
         VaccinationEntry e(*r.m);
         e.startAdding();
         for (const char* empty : {"INF_ID", "PRI_DATE", "GRCODE", "DOZA", "INF_IDNEXT", "DATENEXT"})
-            QVERIFY2(r.pr().value(u(empty)).isNull(), empty);
+            QVERIFY2(r.pr().value(QString::fromUtf8(empty)).isNull(), empty);
         QCOMPARE(e.requests(), 0);
         QVERIFY(!e.resultEnabled());
         // The user chooses a kind without a date: still nothing asked, nothing invented.
         r.choose(e, HepB1);
         QCOMPARE(e.requests(), 0);
-        QVERIFY(r.pr().value(u("INF_IDNEXT")).isNull());
+        QVERIFY(r.pr().value(u"INF_IDNEXT"_s).isNull());
         // With the date typed and the kind chosen again: one request with that date.
-        r.pr().setValue(u("PRI_DATE"), QDate(2026, 3, 15));
+        r.pr().setValue(u"PRI_DATE"_s, QDate(2026, 3, 15));
         r.choose(e, HepB1);
         QCOMPARE(e.requests(), 1);
-        QCOMPARE(r.m->taN().macro(u("DATE")).toDate(), QDate(2026, 3, 15));
-        QCOMPARE(r.m->taN().macro(u("INF_ID")).toInt(), HepB1);
-        QCOMPARE(r.m->taN().macro(u("ID")).toInt(), r.person);
-        QCOMPARE(r.pr().value(u("INF_IDNEXT")).toInt(), HepB2);
-        QCOMPARE(r.pr().value(u("DATENEXT")).toDate(), QDate(2026, 4, 15));
+        QCOMPARE(r.m->taN().macro(u"DATE"_s).toDate(), QDate(2026, 3, 15));
+        QCOMPARE(r.m->taN().macro(u"INF_ID"_s).toInt(), HepB1);
+        QCOMPARE(r.m->taN().macro(u"ID"_s).toInt(), r.person);
+        QCOMPARE(r.pr().value(u"INF_IDNEXT"_s).toInt(), HepB2);
+        QCOMPARE(r.pr().value(u"DATENEXT"_s).toDate(), QDate(2026, 4, 15));
         // The list standing on another kind than the record's: no request.
-        r.m->taVinf().locate(u("INF_ID"), Measles);
+        r.m->taVinf().locate(u"INF_ID"_s, Measles);
         e.kindChosen();
         QCOMPARE(e.requests(), 1);
         e.finish(true);
-        QCOMPARE(r.count(u("select count(*) from PRI where ID=:p and INF_ID=:k and DATENEXT is not null"),
-                         {{u("p"), r.person}, {u("k"), HepB1}}),
+        QCOMPARE(r.count(u"select count(*) from PRI where ID=:p and INF_ID=:k and DATENEXT is not null"_s,
+                         {{u"p"_s, r.person}, {u"k"_s, HepB1}}),
                  1);
         vaccination::closeCard(*r.m);
     }
@@ -177,7 +177,7 @@ private slots:
 
         VaccinationEntry chosen(*r.m);
         chosen.startAdding();
-        r.pr().setValue(u("PRI_DATE"), QDate(2021, 2, 2));
+        r.pr().setValue(u"PRI_DATE"_s, QDate(2021, 2, 2));
         r.choose(chosen, kind);
         QCOMPARE(int(chosen.resultList()), list);
         QCOMPARE(chosen.resultEnabled(), list != int(ResultList::None));
@@ -189,17 +189,17 @@ private slots:
         vaccination::activateCard(*r.m);
         VaccinationEntry e(*r.m);
         e.startAdding();
-        r.pr().setValue(u("PRI_DATE"), QDate(2021, 2, 2));
+        r.pr().setValue(u"PRI_DATE"_s, QDate(2021, 2, 2));
         r.choose(e, Bcg);
-        r.pr().setValue(u("RES"), 2);
+        r.pr().setValue(u"RES"_s, 2);
         r.choose(e, HepB1); // no results here: disabled, the value stays
         QVERIFY(!e.resultEnabled());
-        QCOMPARE(r.pr().value(u("RES")).toInt(), 2);
+        QCOMPARE(r.pr().value(u"RES"_s).toInt(), 2);
         r.choose(e, Bcg);
-        QCOMPARE(r.pr().value(u("RES")).toInt(), 2);
+        QCOMPARE(r.pr().value(u"RES"_s).toInt(), 2);
         r.choose(e, Mantoux);
         QCOMPARE(e.resultList(), ResultList::Mantoux);
-        QVERIFY(r.pr().value(u("RES")).isNull());
+        QVERIFY(r.pr().value(u"RES"_s).isNull());
         e.finish(false);
     }
 
@@ -211,30 +211,30 @@ private slots:
         VaccinationEntry e(*r.m);
         e.startAdding();
         Dataset& pr = r.pr();
-        pr.setValue(u("PRI_DATE"), QDate(2020, 1, 11));
+        pr.setValue(u"PRI_DATE"_s, QDate(2020, 1, 11));
         r.choose(e, HepB1);
-        pr.setValue(u("GRCODE"), 2);
-        pr.setValue(u("DOZA"), 0.5);
-        pr.setValue(u("SERIA"), u("АБ12"));
-        pr.setValue(u("EPID"), 1);
+        pr.setValue(u"GRCODE"_s, 2);
+        pr.setValue(u"DOZA"_s, 0.5);
+        pr.setValue(u"SERIA"_s, u"АБ12"_s);
+        pr.setValue(u"EPID"_s, 1);
         for (int kind : {HepB2, HepB3}) {
-            const QVariant date = pr.value(u("DATENEXT"));
+            const QVariant date = pr.value(u"DATENEXT"_s);
             e.saveAndStartNext();
             QCOMPARE(pr.state(), data::State::Insert);
-            QCOMPARE(pr.value(u("INF_ID")).toInt(), kind);
-            QCOMPARE(pr.value(u("PRI_DATE")), date);
-            QCOMPARE(pr.value(u("GRCODE")).toInt(), 2);
-            QCOMPARE(pr.value(u("DOZA")).toDouble(), 0.5);
-            QVERIFY(pr.value(u("SERIA")).isNull());
-            QCOMPARE(pr.value(u("EPID")).toInt(), 0);
+            QCOMPARE(pr.value(u"INF_ID"_s).toInt(), kind);
+            QCOMPARE(pr.value(u"PRI_DATE"_s), date);
+            QCOMPARE(pr.value(u"GRCODE"_s).toInt(), 2);
+            QCOMPARE(pr.value(u"DOZA"_s).toDouble(), 0.5);
+            QVERIFY(pr.value(u"SERIA"_s).isNull());
+            QCOMPARE(pr.value(u"EPID"_s).toInt(), 0);
             const data::NextVaccination n = r.planned(kind, date.toDate());
-            QCOMPARE(pr.value(u("INF_IDNEXT")), n.kind);
-            QCOMPARE(pr.value(u("DATENEXT")).toDate(), n.date.toDate());
+            QCOMPARE(pr.value(u"INF_IDNEXT"_s), n.kind);
+            QCOMPARE(pr.value(u"DATENEXT"_s).toDate(), n.date.toDate());
         }
         e.finish(false);
         QCOMPARE(r.vaccinations(), 2);
-        QCOMPARE(r.count(u("select count(*) from PRI where ID=:p and INF_ID=:k and SERIA=:s"),
-                         {{u("p"), r.person}, {u("k"), HepB1}, {u("s"), u("АБ12")}}),
+        QCOMPARE(r.count(u"select count(*) from PRI where ID=:p and INF_ID=:k and SERIA=:s"_s,
+                         {{u"p"_s, r.person}, {u"k"_s, HepB1}, {u"s"_s, u"АБ12"_s}}),
                  1);
         vaccination::closeCard(*r.m);
     }
@@ -243,24 +243,24 @@ private slots:
     // the record stays as typed, and nothing after it runs.
     void refusedSaveKeepsTheRecord() {
         Registry r;
-        r.c().exec(u("CREATE UNIQUE INDEX PRI_ONCE ON PRI (ID, INF_ID, PRI_DATE)"));
+        r.c().exec(u"CREATE UNIQUE INDEX PRI_ONCE ON PRI (ID, INF_ID, PRI_DATE)"_s);
         r.given(HepB1, QDate(2020, 1, 11), HepB2, QDate(2020, 2, 11), 2, 0.5);
         vaccination::activateCard(*r.m);
         VaccinationEntry e(*r.m);
         e.startAdding();
         Dataset& pr = r.pr();
-        pr.setValue(u("INF_ID"), HepB1);
-        pr.setValue(u("PRI_DATE"), QDate(2020, 1, 11));
-        pr.setValue(u("SERIA"), u("ПОВТОР"));
+        pr.setValue(u"INF_ID"_s, HepB1);
+        pr.setValue(u"PRI_DATE"_s, QDate(2020, 1, 11));
+        pr.setValue(u"SERIA"_s, u"ПОВТОР"_s);
         QVERIFY_THROWS_EXCEPTION(db::DbError, e.saveAndStartNext());
         QVERIFY_THROWS_EXCEPTION(db::DbError, e.finish(true));
         QCOMPARE(pr.state(), data::State::Insert);
-        QCOMPARE(pr.value(u("SERIA")).toString(), u("ПОВТОР"));
-        QCOMPARE(pr.value(u("INF_ID")).toInt(), HepB1);
+        QCOMPARE(pr.value(u"SERIA"_s).toString(), u"ПОВТОР"_s);
+        QCOMPARE(pr.value(u"INF_ID"_s).toInt(), HepB1);
         QCOMPARE(r.vaccinations(), 1);
         QCOMPARE(r.c().transactionDepth(), 0);
         // Corrected, it goes.
-        pr.setValue(u("PRI_DATE"), QDate(2020, 1, 12));
+        pr.setValue(u"PRI_DATE"_s, QDate(2020, 1, 12));
         e.finish(true);
         QCOMPARE(r.vaccinations(), 2);
         vaccination::closeCard(*r.m);
@@ -272,17 +272,17 @@ private slots:
         vaccination::activateCard(*r.m);
         VaccinationEntry e(*r.m);
         e.startAdding();
-        r.pr().setValue(u("PRI_DATE"), QDate(2021, 2, 2));
+        r.pr().setValue(u"PRI_DATE"_s, QDate(2021, 2, 2));
         r.choose(e, HepB1);
         Dataset& vaccines = r.m->quVv();
         QVERIFY(vaccines.recordCount() > 0);
         vaccines.last();
-        const QVariant vaccine = vaccines.value(u("ID_VACCIN"));
-        r.pr().setValue(u("GRCODE"), vaccine);
+        const QVariant vaccine = vaccines.value(u"ID_VACCIN"_s);
+        r.pr().setValue(u"GRCODE"_s, vaccine);
         e.vaccineChosen(vaccine);
-        QCOMPARE(r.pr().value(u("DOZA")).toDouble(), vaccines.value(u("DOZA")).toDouble());
+        QCOMPARE(r.pr().value(u"DOZA"_s).toDouble(), vaccines.value(u"DOZA"_s).toDouble());
         for (int row = 0; row < r.m->taVnext().recordCount(); ++row)
-            QCOMPARE(r.m->taVnext().valueAt(row, r.m->taVnext().fieldIndex(u("PARENT"))).toInt(), 2);
+            QCOMPARE(r.m->taVnext().valueAt(row, r.m->taVnext().fieldIndex(u"PARENT"_s)).toInt(), 2);
         e.finish(false);
     }
 
@@ -294,7 +294,7 @@ private slots:
             Dataset& kinds = r.m->taVinf();
             int n = 0;
             for (int row = 0; row < kinds.recordCount(); ++row)
-                n += kinds.valueAt(row, kinds.fieldIndex(u("PARENT"))).toInt() == -1;
+                n += kinds.valueAt(row, kinds.fieldIndex(u"PARENT"_s)).toInt() == -1;
             return n;
         };
         vaccination::activateCard(*r.m);
@@ -316,33 +316,33 @@ private slots:
         r.m->loadPerson(-1);
         Dataset& p = r.m->quPeople();
         p.insert();
-        p.setValue(u("FIO"), u("ИВАНОВ ИВАН ИВАНОВИЧ"));
-        p.setValue(u("DATAR"), QDate(2001, 3, 5));
-        p.setValue(u("SEX"), 1);
+        p.setValue(u"FIO"_s, u"ИВАНОВ ИВАН ИВАНОВИЧ"_s);
+        p.setValue(u"DATAR"_s, QDate(2001, 3, 5));
+        p.setValue(u"SEX"_s, 1);
         p.post();
-        const int second = p.value(u("ID")).toInt();
+        const int second = p.value(u"ID"_s).toInt();
         r.given(HepB1, QDate(2020, 1, 11));
         Dataset& list = r.m->quVk();
-        list.setParam(u("FIO"), u("%"));
-        list.setParam(u("NUMBER"), -1);
-        list.setParam(u("NKART"), -1);
+        list.setParam(u"FIO"_s, u"%"_s);
+        list.setParam(u"NUMBER"_s, -1);
+        list.setParam(u"NKART"_s, -1);
         list.open();
         Dataset& cld = r.m->taCld();
         for (int person : {first, second}) {
-            QVERIFY(list.locate(u("ID"), person));
+            QVERIFY(list.locate(u"ID"_s, person));
             vaccination::activateCalendar(*r.m);
             QCOMPARE(cld.recordCount(),
-                     r.count(u("select count(*) from CLD where ID=:p"), {{u("p"), person}}));
+                     r.count(u"select count(*) from CLD where ID=:p"_s, {{u"p"_s, person}}));
             QVERIFY(cld.recordCount() > 0);
             QCOMPARE(cld.currentRow(), 0);
             vaccination::closeCalendar(*r.m);
         }
         const QString title = vaccination::calendarTitle(list);
-        QCOMPARE(title, u("ИВАНОВ ИВАН ИВАНОВИЧ 05.03.2001 ") + list.value(u("ADDRESS")).toString());
+        QCOMPARE(title, u"ИВАНОВ ИВАН ИВАНОВИЧ 05.03.2001 "_s + list.value(u"ADDRESS"_s).toString());
         // The given vaccination shows its date under "Сделана".
-        QVERIFY(list.locate(u("ID"), first));
+        QVERIFY(list.locate(u"ID"_s, first));
         vaccination::activateCalendar(*r.m);
-        QVERIFY(cld.find({u("PRI_DATE")}, {QDate(2020, 1, 11)}) >= 0);
+        QVERIFY(cld.find({u"PRI_DATE"_s}, {QDate(2020, 1, 11)}) >= 0);
         vaccination::closeCalendar(*r.m);
     }
 };

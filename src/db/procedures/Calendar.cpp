@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace db::procedures {
 
 namespace {
@@ -195,24 +197,26 @@ PersonFacts loadPersonFacts(Connection& c, int personId, const QDate& birth, int
     PersonFacts f;
     f.birth = birth;
     f.sex = sex;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT STATUS, GRZ FROM PEOPLE WHERE ID = :ID"), {{"ID", personId}});
+    QSqlQuery q =
+        c.exec(QStringLiteral("SELECT STATUS, GRZ FROM PEOPLE WHERE ID = :ID"), {{u"ID"_s, personId}});
     if (q.next()) {
         f.socialStatus = intOf(q, 0);
         f.healthGroup = intOf(q, 1);
     }
-    QSqlQuery r = c.exec(QStringLiteral("SELECT GRR_CODE FROM GRISK WHERE ID = :ID"), {{"ID", personId}});
+    QSqlQuery r = c.exec(QStringLiteral("SELECT GRR_CODE FROM GRISK WHERE ID = :ID"), {{u"ID"_s, personId}});
     while (r.next())
         f.riskGroups.insert(intOf(r, 0));
     return f;
 }
 
 void writeCalendar(Connection& c, int personId, const QList<DueProcedure>& due) {
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE ID = :ID").arg(tables::Calendar), {{"ID", personId}});
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE ID = :ID").arg(QLatin1String(tables::Calendar)),
+           {{u"ID"_s, personId}});
     if (due.isEmpty())
         return;
     QSqlQuery ins(c.database());
-    if (!ins.prepare(
-            QStringLiteral("INSERT INTO %1 (ID, INF_ID, CAL_DATE) VALUES (?, ?, ?)").arg(tables::Calendar)))
+    if (!ins.prepare(QStringLiteral("INSERT INTO %1 (ID, INF_ID, CAL_DATE) VALUES (?, ?, ?)")
+                         .arg(QLatin1String(tables::Calendar))))
         throw DbError::fromSql(ins.lastError());
     for (const DueProcedure& d : due) {
         ins.bindValue(0, personId);

@@ -6,6 +6,8 @@
 #include "db/procedures/Forecast.h"
 #include "db/procedures/SqlFunctions.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::procedures {
 
 namespace {
@@ -14,7 +16,7 @@ ProcResult crcld(Connection& c, const QVariantList& a) {
     const int id = a[0].toInt();
     // A calendar belongs to a person of the registry; for anyone else it would be rows of nobody's.
     if (a[0].isNull() ||
-        c.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE WHERE ID = :ID"), {{"ID", id}}).toInt() == 0)
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE WHERE ID = :ID"), {{u"ID"_s, id}}).toInt() == 0)
         throw DbError(QStringLiteral("CRCLD: в регистре нет человека с ID %1, календарь не построен")
                           .arg(a[0].isNull() ? QStringLiteral("(пусто)") : QString::number(id)));
     const PersonFacts facts = loadPersonFacts(c, id, a[1].toDate(), a[2].isNull() ? -1 : a[2].toInt());
@@ -23,8 +25,8 @@ ProcResult crcld(Connection& c, const QVariantList& a) {
 }
 
 ProcResult retnextpriv(Connection& c, const QVariantList& a) {
-    const QDate birth =
-        toDate(c.scalar(QStringLiteral("SELECT DATAR FROM PEOPLE WHERE ID = :ID"), {{"ID", a[1].toInt()}}));
+    const QDate birth = toDate(
+        c.scalar(QStringLiteral("SELECT DATAR FROM PEOPLE WHERE ID = :ID"), {{u"ID"_s, a[1].toInt()}}));
     const NextDose n = nextAfter(CalendarReference::load(c), a[0].toInt(), a[2].toDate(), birth);
     ProcResult r;
     r.columns = {QStringLiteral("I"), QStringLiteral("D")};

@@ -1,6 +1,8 @@
 // The search of the drug register by any of its names.
 #include "db/procedures/Catalogue.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::procedures {
 
 namespace {
@@ -18,7 +20,8 @@ QString containsPattern(const QString& text) {
 }
 
 ProcResult vybdrug(Connection& c, const QVariantList& a) {
-    const QStringList names{"DRUG_NAME", "NAME", "GENT_RFN", "INTER_IFN", "INTER_RFN", "TRADE_RFN"};
+    const QStringList names{u"DRUG_NAME"_s, u"NAME"_s,      u"GENT_RFN"_s,
+                            u"INTER_IFN"_s, u"INTER_RFN"_s, u"TRADE_RFN"_s};
     const QString pattern = containsPattern(a[0].toString());
     QStringList conditions;
     QVariantMap params;
@@ -34,10 +37,11 @@ ProcResult vybdrug(Connection& c, const QVariantList& a) {
             .arg(conditions.join(QStringLiteral(" OR "))),
         params);
     return readResult(q,
-                      {"DRUG_ID", "DRUG_NAME", "NAME", "GENT_RFN", "INTER_IFN", "INTER_RFN", "TRADE_RFN",
-                       "FIRM_RFN", "CNTRY_RFN", "INVALID"},
-                      {"Код", "Полное наименование", "Краткое наименование", "Общеуп. торговое наименование",
-                       "МНН (лат.)", "МНН", "Торговое наименование", "Производитель", "Страна", "Снят"});
+                      {u"DRUG_ID"_s, u"DRUG_NAME"_s, u"NAME"_s, u"GENT_RFN"_s, u"INTER_IFN"_s, u"INTER_RFN"_s,
+                       u"TRADE_RFN"_s, u"FIRM_RFN"_s, u"CNTRY_RFN"_s, u"INVALID"_s},
+                      {u"Код"_s, u"Полное наименование"_s, u"Краткое наименование"_s,
+                       u"Общеуп. торговое наименование"_s, u"МНН (лат.)"_s, u"МНН"_s,
+                       u"Торговое наименование"_s, u"Производитель"_s, u"Страна"_s, u"Снят"_s});
 }
 
 } // namespace

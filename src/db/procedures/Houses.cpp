@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace db::procedures {
 
 namespace {
@@ -121,7 +123,7 @@ QString formatHouseList(const QStringList& houses) {
 QString siteStreetHouses(Connection& c, int siteId, const QString& streetCode) {
     QSqlQuery q = c.exec(
         QStringLiteral("SELECT DOM FROM UCH_ALL WHERE UCH_ID = :UCH_ID AND STREET_CODE = :STREET_CODE"),
-        {{"UCH_ID", siteId}, {"STREET_CODE", streetCode}});
+        {{u"UCH_ID"_s, siteId}, {u"STREET_CODE"_s, streetCode}});
     QStringList houses;
     while (q.next())
         houses << q.value(0).toString();
@@ -135,7 +137,7 @@ ProcResult spHouses(Connection& c, const QVariantList& a) {
         throw DbError(QStringLiteral("spHOUSES: не заданы участок и код улицы, дома не записаны"));
     // The whole list is checked before anything is touched.
     const QStringList houses = parseHouseList(a[3].toString());
-    const QVariantMap street{{"UCH_ID", a[0]}, {"STREET_CODE", a[1]}};
+    const QVariantMap street{{u"UCH_ID"_s, a[0]}, {u"STREET_CODE"_s, a[1]}};
     c.exec(QStringLiteral("DELETE FROM UCH_ALL WHERE UCH_ID = :UCH_ID AND STREET_CODE = :STREET_CODE"),
            street);
     QVariantMap row = street;

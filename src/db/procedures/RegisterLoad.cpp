@@ -10,26 +10,28 @@
 #include <memory>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace db::procedures {
 
 namespace {
 
 const QList<ProcParam>& registerColumns() {
     static const QList<ProcParam> columns{
-        {"SERIES", QMetaType::QString},   {"NUMBER", QMetaType::Int},
-        {"FAMILY", QMetaType::QString},   {"NAME", QMetaType::QString},
-        {"FATHER", QMetaType::QString},   {"DATE", QMetaType::QDate},
-        {"SEX", QMetaType::Int},          {"STATUS", QMetaType::Int},
-        {"OFFICE", QMetaType::Double},    {"INDEXPOST", QMetaType::Double},
-        {"ADDRESS", QMetaType::QString},  {"CITYSTREET", QMetaType::QString},
-        {"HOUSE", QMetaType::Int},        {"IND_HOUSE", QMetaType::QString},
-        {"ROOM", QMetaType::Int},         {"IND_ROOM", QMetaType::QString},
-        {"TELEPHONE", QMetaType::Double}, {"NSDOC", QMetaType::Int},
-        {"SDOC", QMetaType::QString},     {"NDOC", QMetaType::Double},
-        {"COD_SMO", QMetaType::Int},      {"PERS_NUM", QMetaType::QString},
-        {"ID", QMetaType::Int},           {"PENS", QMetaType::QString},
-        {"DELETED", QMetaType::Int},      {"NREESTR", QMetaType::QString},
-        {"FIO", QMetaType::QString},      {"ID_STREET", QMetaType::Int},
+        {u"SERIES"_s, QMetaType::QString},   {u"NUMBER"_s, QMetaType::Int},
+        {u"FAMILY"_s, QMetaType::QString},   {u"NAME"_s, QMetaType::QString},
+        {u"FATHER"_s, QMetaType::QString},   {u"DATE"_s, QMetaType::QDate},
+        {u"SEX"_s, QMetaType::Int},          {u"STATUS"_s, QMetaType::Int},
+        {u"OFFICE"_s, QMetaType::Double},    {u"INDEXPOST"_s, QMetaType::Double},
+        {u"ADDRESS"_s, QMetaType::QString},  {u"CITYSTREET"_s, QMetaType::QString},
+        {u"HOUSE"_s, QMetaType::Int},        {u"IND_HOUSE"_s, QMetaType::QString},
+        {u"ROOM"_s, QMetaType::Int},         {u"IND_ROOM"_s, QMetaType::QString},
+        {u"TELEPHONE"_s, QMetaType::Double}, {u"NSDOC"_s, QMetaType::Int},
+        {u"SDOC"_s, QMetaType::QString},     {u"NDOC"_s, QMetaType::Double},
+        {u"COD_SMO"_s, QMetaType::Int},      {u"PERS_NUM"_s, QMetaType::QString},
+        {u"ID"_s, QMetaType::Int},           {u"PENS"_s, QMetaType::QString},
+        {u"DELETED"_s, QMetaType::Int},      {u"NREESTR"_s, QMetaType::QString},
+        {u"FIO"_s, QMetaType::QString},      {u"ID_STREET"_s, QMetaType::Int},
     };
     return columns;
 }
@@ -46,9 +48,10 @@ bool loadTableExists(Connection& c) {
     if (c.engine() == Engine::Sqlite)
         return c.scalar(
                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :N"),
-                    {{"N", name}})
+                    {{u"N"_s, name}})
                    .toInt() > 0;
-    return c.scalar(QStringLiteral("SELECT to_regclass(:N) IS NOT NULL"), {{"N", name.toLower()}}).toBool();
+    return c.scalar(QStringLiteral("SELECT to_regclass(:N) IS NOT NULL"), {{u"N"_s, name.toLower()}})
+        .toBool();
 }
 
 const schema::Table& registerTable() {
@@ -224,7 +227,8 @@ void addRegisterLoad(QList<ProcDef>& defs) {
     defs << ProcDef{QStringLiteral("DROPREESTR"), {}, dropReestr, true, true};
     // One statement, whole or not at all by itself: no savepoint of its own, which a load of a
     // million entries inside one transaction would pay for a million times.
-    defs << ProcDef{QStringLiteral("REESTRIMPORT"), registerColumns(), reestrImport, false, false, prepareImport};
+    defs << ProcDef{
+        QStringLiteral("REESTRIMPORT"), registerColumns(), reestrImport, false, false, prepareImport};
     defs << ProcDef{QStringLiteral("CRINREESTR"), {}, crinReestr, true, true};
 }
 

@@ -3,6 +3,8 @@
 #include "db/procedures/NamePattern.h"
 #include "db/procedures/Tables.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::procedures {
 
 namespace {
@@ -30,25 +32,28 @@ QString matchingKeys(Connection& c, const QString& table, const QVariant& patter
 ProcResult vybpeople(Connection& c, const QVariantList& a) {
     QVariantMap params;
     const QString keys = matchingKeys(c, QStringLiteral("PEOPLE"), a[0], a[1], params);
-    const QStringList cols{"FIO", "NUMBER", "ID", "DATAR", "ADDRESS", "UCH_ID"};
+    const QStringList cols{u"FIO"_s, u"NUMBER"_s, u"ID"_s, u"DATAR"_s, u"ADDRESS"_s, u"UCH_ID"_s};
     if (keys.isEmpty())
         return emptyResult(cols, {});
     QSqlQuery q = c.exec(QStringLiteral("SELECT FIO, NUMBER, ID, DATAR, ADDRESS, UCH_ID FROM PeopleV "
                                         "WHERE ID > 0 AND ID IN (%1) ORDER BY %2")
                              .arg(keys, nameOrder(c)),
                          params);
-    return readResult(q, cols, {"Ф.И.О.", "№ полиса", "Ид.№", "Дата рожд.", "Домашний адрес", "№ участка"},
-                      {QStringLiteral("DATAR")});
+    return readResult(
+        q, cols,
+        {u"Ф.И.О."_s, u"№ полиса"_s, u"Ид.№"_s, u"Дата рожд."_s, u"Домашний адрес"_s, u"№ участка"_s},
+        {QStringLiteral("DATAR")});
 }
 
 ProcResult vybpeople2(Connection& c, const QVariantList& a) {
     QSqlQuery q = c.exec(QStringLiteral("SELECT FIO, NKART, NUMBER, ID, DATAR, ADDRESS FROM PeopleV "
                                         "WHERE ID > 0 AND NKART = :NKART ORDER BY %1")
                              .arg(nameOrder(c)),
-                         {{"NKART", a[0]}});
-    return readResult(q, {"FIO", "NKART", "SP_NUMBER", "IDP", "DATAR", "ADDRESS"},
-                      {"Ф.И.О. пациента", "№ карты", "№ полиса", "Код", "Дата рожд.", "Адрес"},
-                      {QStringLiteral("DATAR")});
+                         {{u"NKART"_s, a[0]}});
+    return readResult(
+        q, {u"FIO"_s, u"NKART"_s, u"SP_NUMBER"_s, u"IDP"_s, u"DATAR"_s, u"ADDRESS"_s},
+        {u"Ф.И.О. пациента"_s, u"№ карты"_s, u"№ полиса"_s, u"Код"_s, u"Дата рожд."_s, u"Адрес"_s},
+        {QStringLiteral("DATAR")});
 }
 
 ProcResult vybreestr(Connection& c, const QVariantList& a) {
@@ -62,8 +67,8 @@ ProcResult vybreestr(Connection& c, const QVariantList& a) {
         conditions << QStringLiteral("NUMBER = :NUMBER");
         params.insert(QStringLiteral("NUMBER"), a[1]);
     }
-    const QStringList cols{"FIO", "DATE", "NUMBER", "ADDRESS", "ID"};
-    const QStringList captions{"Ф.И.О.", "Дата рож.", "№ полиса", "Адрес", "Ид.№"};
+    const QStringList cols{u"FIO"_s, u"DATE"_s, u"NUMBER"_s, u"ADDRESS"_s, u"ID"_s};
+    const QStringList captions{u"Ф.И.О."_s, u"Дата рож."_s, u"№ полиса"_s, u"Адрес"_s, u"Ид.№"_s};
     if (conditions.isEmpty())
         return emptyResult(cols, captions);
     // The register's entries need not have unique keys, so each half is selected whole.

@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace db::procedures {
 
 namespace {
@@ -77,14 +79,14 @@ int siteOf(Connection& c, const QVariant& streetId, const QString& house, const 
             QStringLiteral(
                 "SELECT UCH_ID FROM UCH_ALL WHERE STREET_ID = :S AND (DOM = :DOM OR DOM IS NULL OR DOM = '') "
                 "ORDER BY CASE WHEN DOM = :DOM2 THEN 0 ELSE 1 END, UCH_ID"),
-            {{"S", streetId}, {"DOM", house}, {"DOM2", house}});
+            {{u"S"_s, streetId}, {u"DOM"_s, house}, {u"DOM2"_s, house}});
         if (site.isValid() && !site.isNull())
             return site.toInt();
     }
     if (!cityCode.isEmpty()) {
         const QVariant site =
             c.scalar(QStringLiteral("SELECT UCH_ID FROM UCH_ALL WHERE STREET_CODE = :C ORDER BY UCH_ID"),
-                     {{"C", cityCode}});
+                     {{u"C"_s, cityCode}});
         if (site.isValid() && !site.isNull())
             return site.toInt();
     }
@@ -93,7 +95,7 @@ int siteOf(Connection& c, const QVariant& streetId, const QString& house, const 
 
 ProcResult insfoms(Connection& c, const QVariantList& a) {
     ProcResult result;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM REESTR WHERE ID = :ID"), {{"ID", a[0]}});
+    QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM REESTR WHERE ID = :ID"), {{u"ID"_s, a[0]}});
     if (!q.next())
         return result; // an unknown entry: 0
     const QSqlRecord r = q.record();
@@ -112,7 +114,7 @@ ProcResult insfoms(Connection& c, const QVariantList& a) {
         const QVariant found =
             c.scalar(QStringLiteral("SELECT ID FROM PEOPLE WHERE ID > 0 AND DATAR = :D AND "
                                     "((NUMBER = :N AND NUMBER > 0) OR FIO_UP = :FIO) ORDER BY ID"),
-                     {{"D", birth}, {"N", number.isNull() ? QVariant(-1) : number}, {"FIO", fio}});
+                     {{u"D"_s, birth}, {u"N"_s, number.isNull() ? QVariant(-1) : number}, {u"FIO"_s, fio}});
         if (found.isValid() && !found.isNull()) {
             result.returnValue = found.toInt();
             return result;
@@ -129,29 +131,29 @@ ProcResult insfoms(Connection& c, const QVariantList& a) {
     const QVariant numberValue = number.isNull() || number.toInt() < 0 ? QVariant(0) : number;
 
     const QVariantMap person{
-        {"FIO", fio.left(80)},
-        {"SEX", sexOf(r.value(QStringLiteral("SEX")))},
-        {"SER", textOrNull(textOf(r, "SERIES"), 10)},
-        {"NUMBER", numberValue},
-        {"COD_SMO", intOrNull(r.value(QStringLiteral("COD_SMO")))},
-        {"SNILS", snils(textOf(r, "PERS_NUM"))},
-        {"DATAR", birth.isValid() ? QVariant(birth) : nullOf(QMetaType::QDate)},
-        {"CITY_CODE", textOrNull(cityCode, 11)},
-        {"STREET_ID", streetId},
-        {"HOUSE", house},
-        {"IND_HOUSE", textOrNull(houseLetter, 1)},
-        {"ROOM", intOrNull(r.value(QStringLiteral("ROOM")))},
-        {"IND_ROOM", textOrNull(textOf(r, "IND_ROOM").toUpper(), 1)},
-        {"PHONE", phoneOf(r.value(QStringLiteral("TELEPHONE")))},
-        {"ORG_ID", org.isValid() ? org : nullOf(QMetaType::Int)},
-        {"STATUS", intOrNull(r.value(QStringLiteral("STATUS")))},
-        {"NSDOC", intOrNull(r.value(QStringLiteral("NSDOC")))},
-        {"SDOC", textOrNull(textOf(r, "SDOC").toUpper(), 2)},
-        {"NDOC", intOrNull(r.value(QStringLiteral("NDOC")))},
-        {"DPU", QDate::currentDate()},
-        {"RAB_ID", 0},
-        {"UCH_ID", siteOf(c, streetId, houseText, cityCode)},
-        {"PEREP", 1},
+        {u"FIO"_s, fio.left(80)},
+        {u"SEX"_s, sexOf(r.value(QStringLiteral("SEX")))},
+        {u"SER"_s, textOrNull(textOf(r, "SERIES"), 10)},
+        {u"NUMBER"_s, numberValue},
+        {u"COD_SMO"_s, intOrNull(r.value(QStringLiteral("COD_SMO")))},
+        {u"SNILS"_s, snils(textOf(r, "PERS_NUM"))},
+        {u"DATAR"_s, birth.isValid() ? QVariant(birth) : nullOf(QMetaType::QDate)},
+        {u"CITY_CODE"_s, textOrNull(cityCode, 11)},
+        {u"STREET_ID"_s, streetId},
+        {u"HOUSE"_s, house},
+        {u"IND_HOUSE"_s, textOrNull(houseLetter, 1)},
+        {u"ROOM"_s, intOrNull(r.value(QStringLiteral("ROOM")))},
+        {u"IND_ROOM"_s, textOrNull(textOf(r, "IND_ROOM").toUpper(), 1)},
+        {u"PHONE"_s, phoneOf(r.value(QStringLiteral("TELEPHONE")))},
+        {u"ORG_ID"_s, org.isValid() ? org : nullOf(QMetaType::Int)},
+        {u"STATUS"_s, intOrNull(r.value(QStringLiteral("STATUS")))},
+        {u"NSDOC"_s, intOrNull(r.value(QStringLiteral("NSDOC")))},
+        {u"SDOC"_s, textOrNull(textOf(r, "SDOC").toUpper(), 2)},
+        {u"NDOC"_s, intOrNull(r.value(QStringLiteral("NDOC")))},
+        {u"DPU"_s, QDate::currentDate()},
+        {u"RAB_ID"_s, 0},
+        {u"UCH_ID"_s, siteOf(c, streetId, houseText, cityCode)},
+        {u"PEREP"_s, 1},
     };
     QStringList names, holders;
     for (auto it = person.cbegin(); it != person.cend(); ++it) {

@@ -8,6 +8,8 @@
 #include "db/refdata/Rows.h"
 #include "db/refdata/Themes.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::refdata {
 
 namespace {
@@ -96,11 +98,13 @@ const Street streets[] = {
 } // namespace
 
 void loadAddresses(Connection& c) {
-    TableFill city(c, QStringLiteral("CITY"), {"CITY_CODE", "CITY_NAME", "CITY_SOCR", "CITY_INDEX"});
+    TableFill city(c, QStringLiteral("CITY"),
+                   {u"CITY_CODE"_s, u"CITY_NAME"_s, u"CITY_SOCR"_s, u"CITY_INDEX"_s});
     for (const Place& p : places)
         city.row({text(p.code), text(p.name), text(p.socr), text(p.index)});
 
-    TableFill street(c, QStringLiteral("STREET"), {"STREET_ID", "STREET_CODE", "STREET_NAME", "STREET_SOCR"});
+    TableFill street(c, QStringLiteral("STREET"),
+                     {u"STREET_ID"_s, u"STREET_CODE"_s, u"STREET_NAME"_s, u"STREET_SOCR"_s});
     int id = 0;
     for (const Street& s : streets)
         street.row({++id, text(s.code), text(s.name), text(s.socr)});

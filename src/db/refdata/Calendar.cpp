@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace db::refdata {
 
 namespace {
@@ -558,12 +560,13 @@ const Procedure procedures[] = {
      .gapMin = {.m = 11}},
 };
 
-const QStringList calendarColumns = {"INF_ID", "COD",      "NAME",    "PCOD",  "PARENT",   "N_SOCR", "D_KOD",
-                                     "H_1",    "H_2",      "M_1",     "M_2",   "Y_1",      "Y_2",    "D_1",
-                                     "D_2",    "SOS_IN",   "L_PRIV",  "L_END", "MARK",     "MIY",    "MIM",
-                                     "MID",    "MAY",      "MAM",     "MAD",   "INMIY",    "INMIM",  "INMID",
-                                     "INMAY",  "INMAM",    "INMAD",   "POL",   "COD_GRUP", "COD_S",  "COD_H",
-                                     "COD_PL", "DOP_USL1", "ID_NEXT", "DD",    "MM",       "YY"};
+const QStringList calendarColumns = {
+    u"INF_ID"_s, u"COD"_s,      u"NAME"_s,    u"PCOD"_s,  u"PARENT"_s,   u"N_SOCR"_s, u"D_KOD"_s,
+    u"H_1"_s,    u"H_2"_s,      u"M_1"_s,     u"M_2"_s,   u"Y_1"_s,      u"Y_2"_s,    u"D_1"_s,
+    u"D_2"_s,    u"SOS_IN"_s,   u"L_PRIV"_s,  u"L_END"_s, u"MARK"_s,     u"MIY"_s,    u"MIM"_s,
+    u"MID"_s,    u"MAY"_s,      u"MAM"_s,     u"MAD"_s,   u"INMIY"_s,    u"INMIM"_s,  u"INMID"_s,
+    u"INMAY"_s,  u"INMAM"_s,    u"INMAD"_s,   u"POL"_s,   u"COD_GRUP"_s, u"COD_S"_s,  u"COD_H"_s,
+    u"COD_PL"_s, u"DOP_USL1"_s, u"ID_NEXT"_s, u"DD"_s,    u"MM"_s,       u"YY"_s};
 
 QVariantList row(int id, int cod, const char* name, int pcod, int parent, const char* shortName,
                  const char* icd, const Span& lo, const Span& hi, bool vaccination, bool completes,

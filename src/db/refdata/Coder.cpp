@@ -5,6 +5,8 @@
 #include "db/refdata/Themes.h"
 #include "db/schema/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::refdata {
 
 namespace {
@@ -140,7 +142,7 @@ const OrgTypeFlags orgTypeFlags[] = {
 
 void loadCoder(Connection& c) {
     TableFill coder(c, QStringLiteral("CODER"),
-                    {"COD_ID", "SCOD_COD", "COD_COD", "NAME_COD", "LEVEL", "PARENT"});
+                    {u"COD_ID"_s, u"SCOD_COD"_s, u"COD_COD"_s, u"NAME_COD"_s, u"LEVEL"_s, u"PARENT"_s});
     // A catalogue row's key is its book number; the entries follow after the largest book number,
     // so that every key is given here and none is left to the identity.
     int entryId = 1000;
@@ -151,7 +153,7 @@ void loadCoder(Connection& c) {
             coder.row({++entryId, b.number, ++code, text(e), 0, b.number});
     }
 
-    TableFill flags(c, QStringLiteral("ORGTYPE_FLAGS"), {"ORGTYPE_ID", "PRSCHOOL", "SCHOOL"});
+    TableFill flags(c, QStringLiteral("ORGTYPE_FLAGS"), {u"ORGTYPE_ID"_s, u"PRSCHOOL"_s, u"SCHOOL"_s});
     for (const OrgTypeFlags& f : orgTypeFlags)
         flags.row({f.type, f.preschool ? 1 : 0, f.school ? 1 : 0});
 }

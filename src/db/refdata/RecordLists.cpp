@@ -4,6 +4,8 @@
 #include "db/refdata/Rows.h"
 #include "db/refdata/Themes.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::refdata {
 
 namespace {
@@ -93,16 +95,17 @@ const AgeGroup ageGroups[] = {
 } // namespace
 
 void loadRecordLists(Connection& c) {
-    TableFill otv(c, QStringLiteral("SPROTV"), {"OTV_CODE", "OTV_NAME", "OTV_PARENT"});
+    TableFill otv(c, QStringLiteral("SPROTV"), {u"OTV_CODE"_s, u"OTV_NAME"_s, u"OTV_PARENT"_s});
     for (const Reason& r : reasons)
         otv.row({r.code, text(r.name), r.parent});
 
-    TableFill ser(c, QStringLiteral("S_SER"), {"SER_CODE", "SER_NAME", "COD_INF", "COD_ISS", "TITR"});
+    TableFill ser(c, QStringLiteral("S_SER"),
+                  {u"SER_CODE"_s, u"SER_NAME"_s, u"COD_INF"_s, u"COD_ISS"_s, u"TITR"_s});
     for (const Series& s : series)
         ser.row({s.code, text(s.name), s.infection, s.investigation, text(s.titre)});
 
     TableFill vozr(c, QStringLiteral("S_VOZR"),
-                   {"COD_COD", "NAME_COD", "M_MIN", "M_MAX", "Y_MIN", "Y_MAX", "COD_P"});
+                   {u"COD_COD"_s, u"NAME_COD"_s, u"M_MIN"_s, u"M_MAX"_s, u"Y_MIN"_s, u"Y_MAX"_s, u"COD_P"_s});
     for (const AgeGroup& g : ageGroups)
         vozr.row({g.code, text(g.name), g.monthMin, g.monthMax, g.yearMin, g.yearMax, g.code});
 }

@@ -3,6 +3,8 @@
 #include "db/refdata/Rows.h"
 #include "db/refdata/Themes.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::refdata {
 
 namespace {
@@ -40,11 +42,11 @@ const Houses houses[] = {
 } // namespace
 
 void loadSites(Connection& c) {
-    TableFill uch(c, QStringLiteral("UCH"), {"UCH_ID", "UCH_NAME", "UCH_PRZ"});
+    TableFill uch(c, QStringLiteral("UCH"), {u"UCH_ID"_s, u"UCH_NAME"_s, u"UCH_PRZ"_s});
     for (const Site& s : sites)
         uch.row({s.id, text(s.name), s.kind});
 
-    TableFill all(c, QStringLiteral("UCH_ALL"), {"UCH_ID", "STREET_CODE", "STREET_ID", "DOM"});
+    TableFill all(c, QStringLiteral("UCH_ALL"), {u"UCH_ID"_s, u"STREET_CODE"_s, u"STREET_ID"_s, u"DOM"_s});
     for (const Houses& h : houses) {
         const QString code = QString::fromLatin1(h.streetCode);
         if (code.size() == 11) {
@@ -53,7 +55,7 @@ void loadSites(Connection& c) {
             continue;
         }
         const QVariant streetId =
-            c.scalar(QStringLiteral("SELECT STREET_ID FROM STREET WHERE STREET_CODE = :c"), {{"c", code}});
+            c.scalar(QStringLiteral("SELECT STREET_ID FROM STREET WHERE STREET_CODE = :c"), {{u"c"_s, code}});
         if (!streetId.isValid())
             throw DbError(
                 QStringLiteral("Улица %1 участка %2 отсутствует в справочнике улиц").arg(code).arg(h.site));

@@ -4,6 +4,8 @@
 #include "db/refdata/Rows.h"
 #include "db/refdata/Themes.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::refdata {
 
 namespace {
@@ -129,22 +131,23 @@ const WorkPlace workPlaces[] = {
 } // namespace
 
 void loadTerritories(Connection& c) {
-    TableFill rn(c, QStringLiteral("SPRRN"), {"RN_ID", "RN_NAME", "PARENT"});
+    TableFill rn(c, QStringLiteral("SPRRN"), {u"RN_ID"_s, u"RN_NAME"_s, u"PARENT"_s});
     for (const District& d : districts)
         rn.row({d.id, text(d.name), d.parent});
 
     TableFill org(c, QStringLiteral("SPRORG"),
-                  {"ORG_ID", "RN_ID", "ORG_NAME", "ORG_FULLNAME", "AGE", "FIO", "ADRESS", "PHONE", "OKATO",
-                   "ORGTYPE_ID"});
+                  {u"ORG_ID"_s, u"RN_ID"_s, u"ORG_NAME"_s, u"ORG_FULLNAME"_s, u"AGE"_s, u"FIO"_s, u"ADRESS"_s,
+                   u"PHONE"_s, u"OKATO"_s, u"ORGTYPE_ID"_s});
     for (const Organization& o : organizations)
         org.row({o.id, orNull(o.district), text(o.name), text(o.fullName), o.children ? 1 : 0, orNull(o.head),
                  orNull(o.address), orNull(o.phone), orNull(o.okato), orNull(o.type)});
 
-    TableFill smo(c, QStringLiteral("SMO"), {"SMO_ID", "SMO_NAME"});
+    TableFill smo(c, QStringLiteral("SMO"), {u"SMO_ID"_s, u"SMO_NAME"_s});
     for (const Insurer& i : insurers)
         smo.row({i.id, text(i.name)});
 
-    TableFill rab(c, QStringLiteral("SPRRAB"), {"SPRRAB_ID", "SPRRAB_NAME", "PARENT", "ORGTYPE_ID"});
+    TableFill rab(c, QStringLiteral("SPRRAB"),
+                  {u"SPRRAB_ID"_s, u"SPRRAB_NAME"_s, u"PARENT"_s, u"ORGTYPE_ID"_s});
     for (const WorkPlace& w : workPlaces)
         rab.row({w.id, text(w.name), w.parent, w.type});
 }

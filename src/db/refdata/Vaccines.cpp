@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace db::refdata {
 
 namespace {
@@ -267,16 +269,17 @@ const std::pair<int, int> compatible[] = {
 
 void loadVaccines(Connection& c) {
     TableFill drug(c, QStringLiteral("DRUG"),
-                   {"DRUG_ID", "DRUG_NAME", "NAME", "GENT_RFN", "INTER_IFN", "INTER_RFN", "TRADE_RFN",
-                    "FIRM_RFN", "CNTRY_RFN", "CNTRY_RSN", "INVALID"});
+                   {u"DRUG_ID"_s, u"DRUG_NAME"_s, u"NAME"_s, u"GENT_RFN"_s, u"INTER_IFN"_s, u"INTER_RFN"_s,
+                    u"TRADE_RFN"_s, u"FIRM_RFN"_s, u"CNTRY_RFN"_s, u"CNTRY_RSN"_s, u"INVALID"_s});
     for (const Drug& d : drugs)
         drug.row({d.id, text(d.fullName), text(d.shortName), text(d.generic), text(d.latinInn), text(d.inn),
                   text(d.trade), text(d.firm), text(d.country), text(d.countryCode), d.withdrawn ? 1 : 0});
 
     TableFill gr(c, QStringLiteral("SPRGR"),
-                 {"CODE", "NAME", "NZNAME", "DOZA", "SPIRT", "SPRIC", "ROZLIV", "PCENT", "ED"});
-    TableFill pr(c, QStringLiteral("TVAC_PR"), {"ID_VACCIN", "PRIV_ID"});
-    TableFill med(c, QStringLiteral("TVAC_MED"), {"CODE", "DRUG_ID"});
+                 {u"CODE"_s, u"NAME"_s, u"NZNAME"_s, u"DOZA"_s, u"SPIRT"_s, u"SPRIC"_s, u"ROZLIV"_s,
+                  u"PCENT"_s, u"ED"_s});
+    TableFill pr(c, QStringLiteral("TVAC_PR"), {u"ID_VACCIN"_s, u"PRIV_ID"_s});
+    TableFill med(c, QStringLiteral("TVAC_MED"), {u"CODE"_s, u"DRUG_ID"_s});
     for (const VaccineType& t : types) {
         gr.row({t.code, text(t.name), text(t.nosology), t.dose, t.alcohol, t.syringes, t.filling, t.planned,
                 text(t.unit)});
@@ -285,7 +288,7 @@ void loadVaccines(Connection& c) {
             QSqlQuery q =
                 c.exec(QStringLiteral("SELECT INF_ID FROM S_INF WHERE PARENT = :n AND COD BETWEEN :a AND :b"
                                       " ORDER BY COD"),
-                       {{"n", r.nosology}, {"a", r.firstCode}, {"b", r.lastCode}});
+                       {{u"n"_s, r.nosology}, {u"a"_s, r.firstCode}, {u"b"_s, r.lastCode}});
             std::vector<int> ids;
             while (q.next())
                 ids.push_back(q.value(0).toInt());
@@ -300,7 +303,7 @@ void loadVaccines(Connection& c) {
             med.row({t.code, d});
     }
 
-    TableFill sov(c, QStringLiteral("IN_SOV"), {"COD", "COD_SOV"});
+    TableFill sov(c, QStringLiteral("IN_SOV"), {u"COD"_s, u"COD_SOV"_s});
     for (const auto& [a, b] : compatible)
         sov.row({a, b});
 }
