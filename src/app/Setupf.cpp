@@ -1,9 +1,9 @@
 #include "app/Setupf.h"
 
-#include "app/CityChooser.h"
 #include "data/TdmS.h"
 #include "forms/ChooserDialog.h"
 #include "forms/DbEdit.h"
+#include "forms/DbLookupCombo.h"
 #include "forms/DbText.h"
 #include "forms/Ui.h"
 #include "reference/Orgf.h"
@@ -79,27 +79,32 @@ TfmSetup::TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
                       .width = 40});
     addFields(owner);
 
-    const forms::GridColumns districtColumns = {{QStringLiteral("CITY_NAME"), u"Район"_s, 40},
-                                                {QStringLiteral("CITY_SOCR"), QStringLiteral(" "), 10},
-                                                {QStringLiteral("CITY_CODE"), u"Код района"_s, 11}};
-    m_district =
-        new CityChooser(u"Выберите район"_s, districtColumns, QStringLiteral("CITY_CODE"), clientPanel());
-    m_district->setDataset(m_dm.quRn());
-    forms::nameControl(m_district, QStringLiteral("RNEDIT"), u"Район"_s);
-    addRow(u"Район"_s, m_district);
+    // The address lists count their widths in characters.
+    const int ch = fontMetrics().averageCharWidth();
+    auto chooser = [&](const QString& name, const QString& label, const QString& title, data::Dataset& list,
+                       const QString& nameCaption, const QString& codeCaption) {
+        auto* box = new forms::DbLookupCombo(clientPanel());
+        box->setLookup(list, QStringLiteral("CITY_CODE"),
+                       {{QStringLiteral("CITY_NAME"), nameCaption, 40 * ch + 8},
+                        {QStringLiteral("CITY_SOCR"), QStringLiteral(" "), 10 * ch + 8},
+                        {QStringLiteral("CITY_CODE"), codeCaption, 11 * ch + 8}});
+        // A code once chosen can only be replaced by another: no key clears it.
+        box->setClearable(false);
+        box->setToolTip(title);
+        box->setAccessibleDescription(title);
+        forms::nameControl(box, name, label);
+        addRow(label, box);
+        return box;
+    };
+    m_district = chooser(QStringLiteral("RNEDIT"), u"Район"_s, u"Выберите район"_s, m_dm.quRn(), u"Район"_s,
+                         u"Код района"_s);
+    m_settlement = chooser(QStringLiteral("CODECITYEDIT"), u"Нас.пункт"_s, u"Выберите населенный пункт"_s,
+                           m_dm.quNasp(), u"Населенный пункт"_s, u"Код"_s);
 
-    const forms::GridColumns settlementColumns = {{QStringLiteral("CITY_NAME"), u"Населенный пункт"_s, 40},
-                                                  {QStringLiteral("CITY_SOCR"), QStringLiteral(" "), 10},
-                                                  {QStringLiteral("CITY_CODE"), u"Код"_s, 11}};
-    m_settlement = new CityChooser(u"Выберите населенный пункт"_s, settlementColumns,
-                                   QStringLiteral("CITY_CODE"), clientPanel());
-    m_settlement->setDataset(m_dm.quNasp());
-    forms::nameControl(m_settlement, QStringLiteral("CODECITYEDIT"), u"Нас.пункт"_s);
-    addRow(u"Нас.пункт"_s, m_settlement);
-
-    connect(m_district, &CityChooser::chosen, this, &TfmSetup::districtChosen);
-    connect(m_settlement, &CityChooser::chosen, this,
-            [this](const QString& code) { m_dm.taSetup().setValue(codeCity, code); });
+    connect(m_district, &forms::DbLookupCombo::chosen, this,
+            [this] { districtChosen(m_district->key().toString()); });
+    connect(m_settlement, &forms::DbLookupCombo::chosen, this,
+            [this] { m_dm.taSetup().setValue(codeCity, m_settlement->key()); });
 }
 
 TfmSetup::~TfmSetup() = default;
@@ -122,7 +127,7 @@ void TfmSetup::prepare() {
     districts.close();
     districts.setParam(QStringLiteral("S"), QStringLiteral("74"));
     districts.open();
-    m_district->setCode(city.left(8) + QStringLiteral("000"));
+    m_district->setKey(city.left(8) + QStringLiteral("000"));
 
     data::Dataset& settlements = m_dm.quNasp();
     if (!settlements.isActive() || settlements.param(QStringLiteral("S")).toString() != city.left(8)) {
@@ -130,7 +135,7 @@ void TfmSetup::prepare() {
         settlements.setParam(QStringLiteral("S"), city.left(8));
         settlements.open();
     }
-    m_settlement->setCode(city);
+    m_settlement->setKey(city);
     startEdit();
 }
 
@@ -150,7 +155,7 @@ void TfmSetup::districtChosen(const QString& code) {
     settlements.close();
     settlements.setParam(QStringLiteral("S"), code.left(8));
     settlements.open();
-    m_settlement->setCode(m_dm.taSetup().value(codeCity).toString());
+    m_settlement->setKey(m_dm.taSetup().value(codeCity).toString());
 }
 
 void TfmSetup::pickOrganization() {

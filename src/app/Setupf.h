@@ -12,13 +12,12 @@ namespace data {
 class TdmS;
 }
 namespace forms {
+class DbLookupCombo;
 class DbText;
 class Ui;
 } // namespace forms
 
 namespace app {
-
-class CityChooser;
 
 class TfmSetup : public forms::TfmRec {
     Q_OBJECT
@@ -26,8 +25,8 @@ public:
     TfmSetup(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
     ~TfmSetup() override;
 
-    CityChooser* districtChooser() const { return m_district; }
-    CityChooser* settlementChooser() const { return m_settlement; }
+    forms::DbLookupCombo* districtChooser() const { return m_district; }
+    forms::DbLookupCombo* settlementChooser() const { return m_settlement; }
     QToolButton* orgButton() const { return m_orgButton; }
 
     // What the button of "Код ЛПУ" opens: the organizations window in its selection mode, which
@@ -54,8 +53,8 @@ private:
     forms::Ui& m_ui;
     forms::DbText* m_orgId = nullptr;
     QToolButton* m_orgButton = nullptr;
-    CityChooser* m_district = nullptr;
-    CityChooser* m_settlement = nullptr;
+    forms::DbLookupCombo* m_district = nullptr;
+    forms::DbLookupCombo* m_settlement = nullptr;
     std::function<void(TfmSetup&)> m_orgChooser;
     QString m_savedCity; // the owner's values as posted
     int m_savedOrg = 0;

@@ -6,7 +6,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTreeView>
 
 namespace forms {
@@ -26,6 +26,7 @@ void DbLookupCombo::bind(data::Dataset& dataset, const QString& field) {
 
 void DbLookupCombo::setLookup(data::Dataset& lookup, const QString& keyField, const GridColumns& columns,
                               const QString& displayField) {
+    disconnect(m_rereads);
     m_lookup = &lookup;
     m_keyField = keyField;
     m_displayField = displayField.isEmpty() && !columns.isEmpty() ? columns.first().field : displayField;
@@ -56,6 +57,11 @@ void DbLookupCombo::setLookup(data::Dataset& lookup, const QString& keyField, co
         total += cols.at(c).width;
     }
     view->setMinimumWidth(total + 24);
+    // The model is rebuilt on a re-read before this runs: the key held is shown in the new list.
+    m_rereads = connect(&lookup, &data::Dataset::reread, this, [this] {
+        if (!m_showing)
+            showKey();
+    });
     refresh();
 }
 
@@ -66,68 +72,123 @@ void DbLookupCombo::setLookup(const Lookup& lookup) {
     setLookup(*lookup.dataset, lookup.keyField, lookup.columns, lookup.displayField);
 }
 
+void DbLookupCombo::setEntries(const Entries& entries) {
+    disconnect(m_rereads);
+    m_lookup = nullptr;
+    if (m_model) {
+        setModel(new QStandardItemModel(this));
+        delete m_model;
+        m_model = nullptr;
+    }
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+        for (const auto& e : entries)
+            addItem(e.first, e.second);
+    }
+    refresh();
+}
+
+int DbLookupCombo::rows() const {
+    if (!m_lookup)
+        return count();
+    return m_lookup->isActive() ? m_lookup->recordCount() : 0;
+}
+
+QVariant DbLookupCombo::keyAt(int row) const {
+    if (!m_lookup)
+        return itemData(row);
+    const int kf = m_lookup->fieldIndex(m_keyField);
+    return kf < 0 ? QVariant() : m_lookup->valueAt(row, kf);
+}
+
+int DbLookupCombo::rowOfKey(const QVariant& key) const {
+    if (key.isNull() || !key.isValid())
+        return -1;
+    for (int r = 0; r < rows(); ++r)
+        if (data::fields::same(keyAt(r), key))
+            return r;
+    return -1;
+}
+
+QVariant DbLookupCombo::key() const {
+    return m_link->dataset() ? m_link->value() : m_held;
+}
+
+bool DbLookupCombo::isChosen() const {
+    const QVariant k = key();
+    return k.isValid() && !k.isNull();
+}
+
+void DbLookupCombo::setKey(const QVariant& key) {
+    if (!m_link->dataset())
+        m_held = key;
+    refresh();
+}
+
 QString DbLookupCombo::displayOf(const QVariant& key) const {
-    if (!m_lookup || !m_lookup->isActive() || key.isNull() || !key.isValid())
+    const int r = rowOfKey(key);
+    if (r < 0)
         return {};
-    const int k = m_lookup->fieldIndex(m_keyField);
+    if (!m_lookup)
+        return itemText(r);
     const int d = m_lookup->fieldIndex(m_displayField);
-    if (k < 0 || d < 0)
-        return {};
-    for (int r = 0; r < m_lookup->recordCount(); ++r)
-        if (data::fields::same(m_lookup->valueAt(r, k), key))
-            return fieldText(m_lookup->valueAt(r, d));
-    return {};
+    return d < 0 ? QString() : fieldText(m_lookup->valueAt(r, d));
+}
+
+int DbLookupCombo::showKey() {
+    m_showing = true;
+    const int at = rowOfKey(key());
+    setCurrentIndex(at);
+    m_showing = false;
+    return at;
 }
 
 void DbLookupCombo::refresh() {
     if (m_showing)
         return;
-    m_showing = true;
-    const QVariant k = m_link->value();
-    int at = -1;
-    if (m_lookup && m_lookup->isActive() && !k.isNull() && k.isValid()) {
-        const int kf = m_lookup->fieldIndex(m_keyField);
-        for (int r = 0; kf >= 0 && r < m_lookup->recordCount(); ++r)
-            if (data::fields::same(m_lookup->valueAt(r, kf), k)) {
-                at = r;
-                break;
-            }
-    }
-    setCurrentIndex(at);
-    setEnabled(!m_link->dataset() || m_link->canWrite() || at >= 0);
-    m_showing = false;
+    const int at = showKey();
+    // A bound lookup that cannot be changed and shows nothing is greyed; an unbound one is
+    // enabled by its window.
+    if (m_link->dataset())
+        setEnabled(m_link->canWrite() || at >= 0);
 }
 
 void DbLookupCombo::picked(int index) {
-    if (m_showing || !m_lookup || index < 0 || index >= m_lookup->recordCount())
+    if (m_showing || index < 0 || index >= rows())
         return;
-    const int kf = m_lookup->fieldIndex(m_keyField);
-    if (kf < 0)
-        return;
-    try {
-        m_link->write(m_lookup->valueAt(index, kf));
-    } catch (const std::exception&) {
-        refresh(); // the row refused the value; show what it holds
+    const QVariant k = keyAt(index);
+    if (k.isValid())
+        take(k);
+}
+
+void DbLookupCombo::take(const QVariant& key) {
+    if (m_movesLookup && m_lookup && m_lookup->isActive() && !key.isNull())
+        m_lookup->locate(m_keyField, key);
+    if (m_link->dataset()) {
+        try {
+            m_link->write(key);
+        } catch (const std::exception&) {
+            refresh(); // the row refused the value; show what it holds
+            return;
+        }
+    } else {
+        m_held = key;
     }
+    refresh();
+    emit chosen();
 }
 
 void DbLookupCombo::choose(const QVariant& key) {
-    if (!m_lookup)
-        return;
-    const int kf = m_lookup->fieldIndex(m_keyField);
-    for (int r = 0; kf >= 0 && r < m_lookup->recordCount(); ++r)
-        if (data::fields::same(m_lookup->valueAt(r, kf), key)) {
-            setCurrentIndex(r);
-            picked(r);
-            return;
-        }
+    const int r = rowOfKey(key);
+    if (r >= 0)
+        picked(r);
 }
 
 void DbLookupCombo::clearValue() {
     if (!m_clearable)
         return;
-    m_link->write(QVariant());
-    refresh();
+    take(QVariant());
 }
 
 void DbLookupCombo::keyPressEvent(QKeyEvent* event) {
@@ -143,13 +204,11 @@ void DbLookupCombo::keyPressEvent(QKeyEvent* event) {
         // Typing opens the list and moves to the first row starting with the typed letters.
         if (!view()->isVisible())
             showPopup();
-        if (m_model) {
-            for (int r = 0; r < m_model->rowCount(); ++r)
-                if (m_model->text(r, 0).startsWith(t, Qt::CaseInsensitive)) {
-                    view()->setCurrentIndex(m_model->index(r, 0));
-                    break;
-                }
-        }
+        for (int r = 0; r < count(); ++r)
+            if ((m_model ? m_model->text(r, 0) : itemText(r)).startsWith(t, Qt::CaseInsensitive)) {
+                view()->setCurrentIndex(model()->index(r, 0));
+                break;
+            }
         event->accept();
         return;
     }

@@ -2,8 +2,8 @@
 #include "registry/Dfiltr.h"
 
 #include "db/DbError.h"
+#include "forms/DbLookupCombo.h"
 #include "forms/UpperCase.h"
-#include "registry/LookupBox.h"
 #include "registry/PatientList.h"
 
 #include <QCheckBox>
@@ -17,10 +17,6 @@
 namespace registry {
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const char* const itemCaptions[filterItemCount] = {"Переписан",
                                                    "Возраст",
@@ -50,7 +46,7 @@ const int vinfSlot = 1;
 
 QDateEdit* dateEdit(const char* name, QWidget* parent) {
     auto* d = new QDateEdit(parent);
-    d->setObjectName(s(name));
+    d->setObjectName(QString::fromUtf8(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return d;
@@ -71,7 +67,7 @@ TfmDfiltr::TfmDfiltr(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     m_clb->setObjectName(QStringLiteral("CLB"));
     m_clb->setMinimumWidth(230);
     for (const char* caption : itemCaptions) {
-        auto* item = new QListWidgetItem(s(caption), m_clb);
+        auto* item = new QListWidgetItem(QString::fromUtf8(caption), m_clb);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -91,20 +87,24 @@ TfmDfiltr::TfmDfiltr(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
         values->addLayout(box, count / 2, count % 2);
         ++count;
     };
-    auto lookup = [&](const char* name, data::Dataset& source, const char* key, const char* shown) {
+    auto lookup = [&](const char* name, const QString& title, data::Dataset& source, const char* key,
+                      const char* shown) {
         try {
             if (!source.isActive() && source.name() != QStringLiteral("taVinf"))
                 source.open();
         } catch (const db::DbError&) {
             // A list that cannot be read offers nothing; the rest of the filter still works.
         }
-        auto* b = new LookupBox(source, s(key), s(shown), true, panel);
-        b->setObjectName(s(name));
+        auto* b = new forms::DbLookupCombo(panel);
+        b->setLookup(source, QString::fromUtf8(key),
+                     {forms::GridColumn{QString::fromUtf8(shown), title, 240}});
+        b->setMovesLookup(true);
+        b->setObjectName(QString::fromUtf8(name));
         return b;
     };
     auto lineEdit = [&](const char* name, const QString& text = {}) {
         auto* e = new QLineEdit(text, panel);
-        e->setObjectName(s(name));
+        e->setObjectName(QString::fromUtf8(name));
         return e;
     };
 
@@ -138,36 +138,42 @@ TfmDfiltr::TfmDfiltr(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
 
     m_sites = lineEdit("NUCHEDIT");
     place(QStringLiteral("Номера участков (через запятую)"), m_sites);
-    m_sex = new LookupBox({{QStringLiteral("0 - Женский"), 0}, {QStringLiteral("1 - Мужской"), 1}}, panel);
+    m_sex = new forms::DbLookupCombo(panel);
+    m_sex->setEntries({{QStringLiteral("0 - Женский"), 0}, {QStringLiteral("1 - Мужской"), 1}});
+    m_sex->setClearable(false);
     m_sex->setObjectName(QStringLiteral("SEXCOMBO"));
     place(QStringLiteral("&1-Пол"), m_sex);
-    m_rab = lookup("RABEDIT", dm.taMestorab(), "SPRRAB_ID", "SPRRAB_NAME");
+    m_rab =
+        lookup("RABEDIT", QStringLiteral("Место работы,учебы"), dm.taMestorab(), "SPRRAB_ID", "SPRRAB_NAME");
     place(QStringLiteral("Место работы,учебы"), m_rab);
-    m_pgr = lookup("PGREDIT", dm.taGrorg(), "SPRGRORG_ID", "SPRGRORG_NAME");
+    m_pgr = lookup("PGREDIT", QStringLiteral("Группа внутри учреждения"), dm.taGrorg(), "SPRGRORG_ID",
+                   "SPRGRORG_NAME");
     place(QStringLiteral("Группа внутри учреждения"), m_pgr);
-    m_vobs = lookup("VOBSEDIT", dm.taSt(), "ST_CODE", "ST_NAME");
+    m_vobs = lookup("VOBSEDIT", QStringLiteral("Вид обслуживания"), dm.taSt(), "ST_CODE", "ST_NAME");
     place(QStringLiteral("Вид обслуживания"), m_vobs);
-    m_lpu = lookup("LPUEDIT", dm.taOrg(), "ORG_ID", "ORG_NAME");
+    m_lpu = lookup("LPUEDIT", QStringLiteral("Прикрепленное ЛПУ"), dm.taOrg(), "ORG_ID", "ORG_NAME");
     place(QStringLiteral("Прикрепленное ЛПУ"), m_lpu);
-    m_obl = lookup("OBLEDIT", dm.taObl(), "CITY_CODE", "CITY_NAME");
+    m_obl = lookup("OBLEDIT", QStringLiteral("Область"), dm.taObl(), "CITY_CODE", "CITY_NAME");
     place(QStringLiteral("Область"), m_obl);
-    m_rn = lookup("RNEDIT", dm.quRn(), "CITY_CODE", "CITY_NAME");
+    m_rn = lookup("RNEDIT", QStringLiteral("Район"), dm.quRn(), "CITY_CODE", "CITY_NAME");
     place(QStringLiteral("Район"), m_rn);
-    m_nasp = lookup("NASPEDIT", dm.quNasp(), "CITY_CODE", "CITY_NAME");
+    m_nasp = lookup("NASPEDIT", QStringLiteral("Нас.пункт"), dm.quNasp(), "CITY_CODE", "CITY_NAME");
     place(QStringLiteral("Нас.пункт"), m_nasp);
-    m_street = lookup("STREETEDIT", dm.quStreet(), "STREET_ID", "STREET_NAME");
+    m_street = lookup("STREETEDIT", QStringLiteral("Улица"), dm.quStreet(), "STREET_ID", "STREET_NAME");
     place(QStringLiteral("Улица"), m_street);
     m_houses = lineEdit("DOMEDIT");
     // House numbers are typed in capitals, as the registry keeps letter indexes.
     forms::typeInCapitals(*m_houses);
     place(QStringLiteral("Номера домов (через запятую)"), m_houses);
-    m_status = lookup("STATUSEDIT", dm.taStatus(), "STATUS_CODE", "STATUS_NAME");
+    m_status = lookup("STATUSEDIT", QStringLiteral("Социальная группа"), dm.taStatus(), "STATUS_CODE",
+                      "STATUS_NAME");
     place(QStringLiteral("Социальная группа"), m_status);
-    m_orgtype = lookup("ORGTYPE_IDEDIT", dm.taOrgtype(), "ORGTYPE_ID", "ORGTYPE_NAME");
+    m_orgtype = lookup("ORGTYPE_IDEDIT", QStringLiteral("Тип организации"), dm.taOrgtype(), "ORGTYPE_ID",
+                       "ORGTYPE_NAME");
     place(QStringLiteral("Тип организации"), m_orgtype);
-    m_inf = lookup("INFEDIT", dm.taInf(), "INF_ID", "NAME");
+    m_inf = lookup("INFEDIT", QStringLiteral("Инфекция"), dm.taInf(), "INF_ID", "NAME");
     place(QStringLiteral("Инфекция"), m_inf);
-    m_vinf = lookup("INF_IDEDIT", dm.taVinf(), "INF_ID", "INFNAME");
+    m_vinf = lookup("INF_IDEDIT", QStringLiteral("Прививка"), dm.taVinf(), "INF_ID", "INFNAME");
     place(QStringLiteral("Прививка"), m_vinf);
     m_epid = new QCheckBox(QStringLiteral("Эпид.показания"), panel);
     m_epid->setObjectName(QStringLiteral("EPIDCB"));
@@ -178,25 +184,26 @@ TfmDfiltr::TfmDfiltr(data::TdmS& dm, forms::Ui& ui, QWidget* parent)
     m_ekstr = new QCheckBox(QStringLiteral("Экстренно"), panel);
     m_ekstr->setObjectName(QStringLiteral("EKSTRCB"));
     place({}, m_ekstr);
-    m_gr = lookup("GREDIT", dm.taGr(), "CODE", "NAME");
+    m_gr = lookup("GREDIT", QStringLiteral("Вакцина"), dm.taGr(), "CODE", "NAME");
     place(QStringLiteral("Вакцина"), m_gr);
-    m_totv = lookup("TOTVEDIT", dm.taTotv(), "TOTV_CODE", "TOTV_NAME");
+    m_totv = lookup("TOTVEDIT", QStringLiteral("Тип медотвода"), dm.taTotv(), "TOTV_CODE", "TOTV_NAME");
     place(QStringLiteral("Тип медотвода"), m_totv);
-    m_otv = lookup("OTVEDIT", dm.taOtv(), "OTV_CODE", "OTV_NAME");
+    m_otv =
+        lookup("OTVEDIT", QStringLiteral("Структура медотвода/Диагноз"), dm.taOtv(), "OTV_CODE", "OTV_NAME");
     place(QStringLiteral("Структура медотвода/Диагноз"), m_otv);
-    m_inf1 = lookup("INFEDIT1", dm.taInf(), "INF_ID", "NAME");
+    m_inf1 = lookup("INFEDIT1", QStringLiteral("Инфекция медотвода"), dm.taInf(), "INF_ID", "NAME");
     place(QStringLiteral("Инфекция медотвода"), m_inf1);
 
     // The address selectors narrow one another as in the person editor.
-    connect(m_obl, &LookupBox::chosen, this, [this] {
+    connect(m_obl, &forms::DbLookupCombo::chosen, this, [this] {
         if (m_obl->isChosen())
             m_cascade.regionChosen(m_obl->key().toString());
     });
-    connect(m_rn, &LookupBox::chosen, this, [this] {
+    connect(m_rn, &forms::DbLookupCombo::chosen, this, [this] {
         if (m_rn->isChosen())
             m_cascade.districtChosen(m_rn->key().toString());
     });
-    connect(m_nasp, &LookupBox::chosen, this, [this] {
+    connect(m_nasp, &forms::DbLookupCombo::chosen, this, [this] {
         if (m_nasp->isChosen())
             m_cascade.townChosen(m_nasp->key().toString());
     });

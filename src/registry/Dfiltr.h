@@ -17,9 +17,11 @@ class QDateEdit;
 class QLineEdit;
 class QListWidget;
 
-namespace registry {
+namespace forms {
+class DbLookupCombo;
+}
 
-class LookupBox;
+namespace registry {
 
 class TfmDfiltr : public forms::TfmSingle {
     Q_OBJECT
@@ -49,8 +51,8 @@ private:
     QCheckBox *m_perep, *m_epid, *m_np, *m_ekstr;
     QLineEdit* m_age[6];
     QLineEdit *m_sites, *m_houses;
-    LookupBox *m_sex, *m_rab, *m_pgr, *m_vobs, *m_lpu, *m_obl, *m_rn, *m_nasp, *m_street, *m_status,
-        *m_orgtype, *m_inf, *m_vinf, *m_gr, *m_totv, *m_otv, *m_inf1;
+    forms::DbLookupCombo *m_sex, *m_rab, *m_pgr, *m_vobs, *m_lpu, *m_obl, *m_rn, *m_nasp, *m_street,
+        *m_status, *m_orgtype, *m_inf, *m_vinf, *m_gr, *m_totv, *m_otv, *m_inf1;
     QList<QList<QWidget*>> m_enables; // the value controls of each item
 };
 

@@ -18,10 +18,10 @@ public:
     TfmPedit(data::TdmS& dm, forms::Ui& ui, QWidget* parent = nullptr);
 
     PersonFields& fields() const { return *m_fields; }
-    LookupBox& region() const { return m_fields->region(); }
-    LookupBox& district() const { return m_fields->district(); }
-    LookupBox& town() const { return m_fields->town(); }
-    LookupBox& street() const { return m_fields->street(); }
+    forms::DbLookupCombo& region() const { return m_fields->region(); }
+    forms::DbLookupCombo& district() const { return m_fields->district(); }
+    forms::DbLookupCombo& town() const { return m_fields->town(); }
+    forms::DbLookupCombo& street() const { return m_fields->street(); }
     void chooseRiskGroups() { m_fields->chooseRiskGroups(); }
     void openWorkPlaces() { m_fields->openWorkPlaces(); }
 

@@ -10,7 +10,6 @@
 #include "forms/DbLookupCombo.h"
 #include "forms/DbNumberEdit.h"
 #include "forms/DbText.h"
-#include "registry/LookupBox.h"
 #include "registry/Rab.h"
 #include "registry/Vybgrr.h"
 
@@ -25,10 +24,6 @@
 namespace registry {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // A lookup the editor chooses from is open before its list is filled.
 data::Dataset& opened(data::Dataset& d) {
     if (!d.isActive())
@@ -51,43 +46,49 @@ PersonFields::PersonFields(data::TdmS& dm, forms::Ui& ui, bool withName, QWidget
     };
     auto label = [&](const char* caption, QWidget* w) {
         auto* box = new QVBoxLayout;
-        auto* l = new QLabel(s(caption), panel);
+        auto* l = new QLabel(QString::fromUtf8(caption), panel);
         l->setBuddy(w);
         box->addWidget(l);
         box->addWidget(w);
         line->addLayout(box);
-        w->setAccessibleName(s(caption));
+        w->setAccessibleName(QString::fromUtf8(caption));
     };
     auto edit = [&](const char* name, const char* field, bool upper, int maxLength = 0) {
         auto* e = new forms::DbEdit(panel);
-        e->setObjectName(s(name));
+        e->setObjectName(QString::fromUtf8(name));
         e->setUpperCase(upper);
         if (maxLength > 0)
             e->setMaxLength(maxLength);
-        e->bind(p, s(field));
+        e->bind(p, QString::fromUtf8(field));
         m_controls.append(e);
         return e;
     };
     auto number = [&](const char* name, const char* field) {
         auto* e = new forms::DbNumberEdit(panel);
-        e->setObjectName(s(name));
-        e->bind(p, s(field));
+        e->setObjectName(QString::fromUtf8(name));
+        e->bind(p, QString::fromUtf8(field));
         m_controls.append(e);
         return e;
     };
     auto date = [&](const char* name, const char* field) {
         auto* e = new forms::DbDateEdit(panel);
-        e->setObjectName(s(name));
-        e->bind(p, s(field));
+        e->setObjectName(QString::fromUtf8(name));
+        e->bind(p, QString::fromUtf8(field));
         m_controls.append(e);
         return e;
     };
-    auto lookup = [&](const char* name, data::Dataset& source, const char* key, const char* shown,
-                      const char* field, bool clearable) {
-        auto* b = new LookupBox(opened(source), s(key), s(shown), clearable, panel);
-        b->setObjectName(s(name));
+    // A drop-down of one column that moves its list to the row chosen, so that the displays of
+    // the list's other fields (the town's kind, the department) follow the choice.
+    auto lookup = [&](const char* name, const char* title, data::Dataset& source, const char* key,
+                      const char* shown, const char* field, bool clearable) {
+        auto* b = new forms::DbLookupCombo(panel);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setLookup(opened(source), QString::fromUtf8(key),
+                     {forms::GridColumn{QString::fromUtf8(shown), QString::fromUtf8(title), 240}});
+        b->setClearable(clearable);
+        b->setMovesLookup(true);
         if (field)
-            b->bind(p, s(field));
+            b->bind(p, QString::fromUtf8(field));
         return b;
     };
 
@@ -95,15 +96,20 @@ PersonFields::PersonFields(data::TdmS& dm, forms::Ui& ui, bool withName, QWidget
     auto combo = [&](const char* name, data::Dataset& source, const char* key,
                      const forms::GridColumns& columns, const char* field) {
         auto* b = new forms::DbLookupCombo(panel);
-        b->setObjectName(s(name));
-        b->setLookup(opened(source), s(key), columns);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setLookup(opened(source), QString::fromUtf8(key), columns);
         b->setClearable(true);
-        b->bind(p, s(field));
+        b->bind(p, QString::fromUtf8(field));
         m_controls.append(b);
         return b;
     };
     auto col = [](const char* field, const char* title, int width = 60) {
-        return forms::GridColumn{s(field), s(title), width, forms::GridColumn::Show::Auto, false, true};
+        return forms::GridColumn{QString::fromUtf8(field),
+                                 QString::fromUtf8(title),
+                                 width,
+                                 forms::GridColumn::Show::Auto,
+                                 false,
+                                 true};
     };
 
     // Row 1: name and card number, unless the window has its own edits for them.
@@ -116,8 +122,9 @@ PersonFields::PersonFields(data::TdmS& dm, forms::Ui& ui, bool withName, QWidget
 
     // Row 2: sex, birth date, service kind, polyclinic.
     newLine();
-    auto* sex =
-        new LookupBox({{QStringLiteral("1 - Мужской"), 1}, {QStringLiteral("0 - Женский"), 0}}, panel);
+    auto* sex = new forms::DbLookupCombo(panel);
+    sex->setEntries({{QStringLiteral("1 - Мужской"), 1}, {QStringLiteral("0 - Женский"), 0}});
+    sex->setClearable(false);
     sex->setObjectName(QStringLiteral("SEXEDIT"));
     sex->bind(p, QStringLiteral("SEX"));
     label("Пол", sex);
@@ -132,9 +139,10 @@ PersonFields::PersonFields(data::TdmS& dm, forms::Ui& ui, bool withName, QWidget
 
     // Row 3: the address cascade down to the town.
     newLine();
-    m_region = lookup("OBLEDIT", dm.taObl(), "CITY_CODE", "CITY_NAME", nullptr, true);
-    m_district = lookup("RNEDIT", dm.quRn(), "CITY_CODE", "CITY_NAME", nullptr, true);
-    m_town = lookup("NASPEDIT", dm.quNasp(), "CITY_CODE", "CITY_NAME", "CITY_CODE", false);
+    m_region = lookup("OBLEDIT", "Область", dm.taObl(), "CITY_CODE", "CITY_NAME", nullptr, true);
+    m_district = lookup("RNEDIT", "Район", dm.quRn(), "CITY_CODE", "CITY_NAME", nullptr, true);
+    m_town =
+        lookup("NASPEDIT", "Населенный пункт", dm.quNasp(), "CITY_CODE", "CITY_NAME", "CITY_CODE", false);
     label("Область", m_region);
     label("Район", m_district);
     label("Нас.пункт", m_town);
@@ -143,19 +151,19 @@ PersonFields::PersonFields(data::TdmS& dm, forms::Ui& ui, bool withName, QWidget
     socr->bind(p, QStringLiteral("CITY_SOCR"));
     socr->setFocusPolicy(Qt::NoFocus);
     label("", socr);
-    connect(m_region, &LookupBox::chosen, this, [this] {
+    connect(m_region, &forms::DbLookupCombo::chosen, this, [this] {
         if (m_region->isChosen())
             m_cascade.regionChosen(m_region->key().toString());
     });
-    connect(m_district, &LookupBox::chosen, this, [this] {
+    connect(m_district, &forms::DbLookupCombo::chosen, this, [this] {
         if (m_district->isChosen())
             m_cascade.districtChosen(m_district->key().toString());
     });
-    connect(m_town, &LookupBox::chosen, this, &PersonFields::townChosen);
+    connect(m_town, &forms::DbLookupCombo::chosen, this, &PersonFields::townChosen);
 
     // Row 4: street, house, flat, telephone, site.
     newLine();
-    m_street = lookup("STREETEDIT", dm.quStreet(), "STREET_ID", "STREET_NAME", "STREET_ID", false);
+    m_street = lookup("STREETEDIT", "Улица", dm.quStreet(), "STREET_ID", "STREET_NAME", "STREET_ID", false);
     label("Улица", m_street);
     label("Дом", number("HOUSEEDIT", "HOUSE"));
     label("Корп.", edit("HOUSEINDEDIT", "IND_HOUSE", true, 1));
@@ -167,7 +175,8 @@ PersonFields::PersonFields(data::TdmS& dm, forms::Ui& ui, bool withName, QWidget
 
     // Row 5: work place with its reference, department, group inside the institution.
     newLine();
-    m_workPlace = lookup("RABEDIT", dm.taMestorab(), "SPRRAB_ID", "SPRRAB_NAME", "RAB_ID", true);
+    m_workPlace =
+        lookup("RABEDIT", "Место работы/учебы", dm.taMestorab(), "SPRRAB_ID", "SPRRAB_NAME", "RAB_ID", true);
     label("Код места работы/учебы/дошк. учр-я", m_workPlace);
     auto* reference = new QPushButton(QStringLiteral("&1 - Справочник "), panel);
     reference->setObjectName(QStringLiteral("RabSprBtn"));

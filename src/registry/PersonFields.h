@@ -16,11 +16,10 @@
 namespace forms {
 class DataControl;
 class DbCheckBox;
+class DbLookupCombo;
 } // namespace forms
 
 namespace registry {
-
-class LookupBox;
 
 class PersonFields : public QWidget {
     Q_OBJECT
@@ -28,10 +27,10 @@ public:
     PersonFields(data::TdmS& dm, forms::Ui& ui, bool withName, QWidget* parent = nullptr);
 
     // The region, district, town and street selectors.
-    LookupBox& region() const { return *m_region; }
-    LookupBox& district() const { return *m_district; }
-    LookupBox& town() const { return *m_town; }
-    LookupBox& street() const { return *m_street; }
+    forms::DbLookupCombo& region() const { return *m_region; }
+    forms::DbLookupCombo& district() const { return *m_district; }
+    forms::DbLookupCombo& town() const { return *m_town; }
+    forms::DbLookupCombo& street() const { return *m_street; }
 
     // The selectors shown at the person's address, with the lists for it read (a correction).
     void setUpCascade();
@@ -53,11 +52,11 @@ private:
     forms::Ui& m_ui;
     AddressCascade m_cascade;
     QList<forms::DataControl*> m_controls;
-    LookupBox* m_region = nullptr;
-    LookupBox* m_district = nullptr;
-    LookupBox* m_town = nullptr;
-    LookupBox* m_street = nullptr;
-    LookupBox* m_workPlace = nullptr;
+    forms::DbLookupCombo* m_region = nullptr;
+    forms::DbLookupCombo* m_district = nullptr;
+    forms::DbLookupCombo* m_town = nullptr;
+    forms::DbLookupCombo* m_street = nullptr;
+    forms::DbLookupCombo* m_workPlace = nullptr;
     forms::DbCheckBox* m_risk = nullptr;
 };
 

@@ -1,12 +1,12 @@
 // The owner-settings dialog as the start and its command show it, the address cascade inside it,
 // the owner values it leaves for the run, and the reporting period dialog.
-#include "app/CityChooser.h"
 #include "app/DatePicker.h"
 #include "app/Period.h"
 #include "app/Setupf.h"
 #include "app/mainform.h"
 #include "data/TdmS.h"
 #include "forms/DbEdit.h"
+#include "forms/DbLookupCombo.h"
 #include "reference/Orgf.h"
 
 #include "ProgramRun.h"
@@ -45,8 +45,8 @@ void type(QLineEdit* edit, const QString& text) {
 }
 
 // Chooses the row of `code` in a chooser as the user does.
-void choose(app::CityChooser* chooser, const QString& code) {
-    chooser->setCode(code);
+void choose(forms::DbLookupCombo* chooser, const QString& code) {
+    chooser->setKey(code);
     QVERIFY2(chooser->currentIndex() >= 0, qPrintable(code));
     emit chooser->activated(chooser->currentIndex());
 }
@@ -129,8 +129,8 @@ private slots:
 
         run.ui.rejectDialog([&](QDialog& d) {
             auto& s = setupOf(d);
-            QCOMPARE(s.districtChooser()->code(), miass);
-            QCOMPARE(s.settlementChooser()->code(), turgoyak);
+            QCOMPARE(s.districtChooser()->key().toString(), miass);
+            QCOMPARE(s.settlementChooser()->key().toString(), turgoyak);
             choose(s.districtChooser(), chelyabinsk);
             QCOMPARE(s.settlementChooser()->currentIndex(), -1);
             choose(s.settlementChooser(), chelyabinsk);
@@ -141,7 +141,8 @@ private slots:
         QVERIFY(!run.session.module()->taSetup().isEditing());
 
         // Shown again, it starts from the stored record, not from the abandoned choice.
-        run.ui.rejectDialog([&](QDialog& d) { QCOMPARE(setupOf(d).settlementChooser()->code(), turgoyak); });
+        run.ui.rejectDialog(
+            [&](QDialog& d) { QCOMPARE(setupOf(d).settlementChooser()->key().toString(), turgoyak); });
         w.command(QStringLiteral("SetupBtn"))->trigger();
         QVERIFY(run.ui.problems().isEmpty());
     }
@@ -201,7 +202,7 @@ private slots:
                                "SELECT RAISE(ABORT, 'запись владельца защищена'); END"));
             d.accept();
             stillOpen = d.result() != QDialog::Accepted;
-            QCOMPARE(s.settlementChooser()->code(), turgoyak);
+            QCOMPARE(s.settlementChooser()->key().toString(), turgoyak);
         });
         w.command(QStringLiteral("SetupBtn"))->trigger();
         QVERIFY(stillOpen);

@@ -30,6 +30,19 @@ void type(QWidget* w, const QString& text) {
     }
 }
 
+// Three groups of the kindergarten, the younger first.
+void makeGroups(KidsFixture& f) {
+    f.db.conn().exec(
+        QStringLiteral("CREATE TABLE GRPS (CODE VARCHAR(20) PRIMARY KEY, TITLE VARCHAR(40), AGE INTEGER)"));
+    for (const auto& [code, title, age] :
+         {std::tuple{"Младшая", "Младшая группа", 3}, std::tuple{"Средняя", "Средняя группа", 4},
+          std::tuple{"Старшая", "Старшая группа", 5}})
+        f.db.conn().exec(QStringLiteral("INSERT INTO GRPS VALUES (:c, :t, :a)"),
+                         {{QStringLiteral("c"), QString::fromUtf8(code)},
+                          {QStringLiteral("t"), QString::fromUtf8(title)},
+                          {QStringLiteral("a"), age}});
+}
+
 } // namespace
 
 class TstControls : public QObject {
@@ -126,15 +139,7 @@ private slots:
 
     void lookupShowsItsRowsAndWritesTheKey() {
         KidsFixture f;
-        f.db.conn().exec(QStringLiteral(
-            "CREATE TABLE GRPS (CODE VARCHAR(20) PRIMARY KEY, TITLE VARCHAR(40), AGE INTEGER)"));
-        for (const auto& [code, title, age] :
-             {std::tuple{"Младшая", "Младшая группа", 3}, std::tuple{"Средняя", "Средняя группа", 4},
-              std::tuple{"Старшая", "Старшая группа", 5}})
-            f.db.conn().exec(QStringLiteral("INSERT INTO GRPS VALUES (:c, :t, :a)"),
-                             {{QStringLiteral("c"), QString::fromUtf8(code)},
-                              {QStringLiteral("t"), QString::fromUtf8(title)},
-                              {QStringLiteral("a"), age}});
+        makeGroups(f);
         data::Dataset groups(f.db.conn(), QStringLiteral("taGrps"), data::Kind::Lookup);
         groups.setSql({QStringLiteral("select * from GRPS order by AGE")});
         groups.open();
@@ -171,6 +176,48 @@ private slots:
         f.kids->post();
         QCOMPARE(f.stored(QStringLiteral("GRP"), f.kids->value(QStringLiteral("KID_ID")).toInt()).toString(),
                  QStringLiteral("Средняя"));
+    }
+
+    // Unbound, a lookup holds its own choice: a key not yet in the list shows once a re-read
+    // brings its row, the lookup stands on each row chosen, and every choice or clearing is told.
+    // Fixed entries serve the same way.
+    void unboundLookupHoldsItsChoice() {
+        KidsFixture f;
+        makeGroups(f);
+        data::Dataset groups(f.db.conn(), QStringLiteral("taGrps"), data::Kind::Lookup);
+        groups.setSql({QStringLiteral("select * from GRPS where AGE < 5 order by AGE")});
+        groups.open();
+        forms::DbLookupCombo box;
+        box.setLookup(groups, QStringLiteral("CODE"),
+                      {{QStringLiteral("TITLE"), QStringLiteral("Группа"), 160}});
+        box.setMovesLookup(true);
+        QSignalSpy chosen(&box, &forms::DbLookupCombo::chosen);
+
+        box.setKey(QStringLiteral("Старшая"));
+        QCOMPARE(box.currentIndex(), -1);
+        groups.close();
+        groups.setSql({QStringLiteral("select * from GRPS order by AGE")});
+        groups.open();
+        QCOMPARE(box.currentText(), QStringLiteral("Старшая группа"));
+        QCOMPARE(chosen.count(), 0);
+
+        box.choose(QStringLiteral("Младшая"));
+        QCOMPARE(box.key().toString(), QStringLiteral("Младшая"));
+        QCOMPARE(groups.value(QStringLiteral("CODE")).toString(), QStringLiteral("Младшая"));
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QVERIFY(!box.isChosen());
+        QCOMPARE(box.currentIndex(), -1);
+        QCOMPARE(chosen.count(), 2);
+        box.setClearable(false);
+        box.choose(QStringLiteral("Средняя"));
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QCOMPARE(box.key().toString(), QStringLiteral("Средняя"));
+
+        forms::DbLookupCombo sex;
+        sex.setEntries({{QStringLiteral("1 - Мужской"), 1}, {QStringLiteral("0 - Женский"), 0}});
+        sex.choose(0);
+        QCOMPARE(sex.currentText(), QStringLiteral("0 - Женский"));
+        QCOMPARE(sex.key().toInt(), 0);
     }
 
     void chooserFindsAndLeavesTheChosenRowCurrent() {

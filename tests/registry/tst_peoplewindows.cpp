@@ -3,10 +3,10 @@
 // defaults and address set-up, the risk groups, the takeover from the register, the work places.
 #include "../support/TestModule.h"
 #include "data/TdmS.h"
+#include "forms/DbLookupCombo.h"
 #include "forms/GroupGrid.h"
 #include "forms/ScriptedUi.h"
 #include "registry/Dfiltr.h"
-#include "registry/LookupBox.h"
 #include "registry/Pedit.h"
 #include "registry/Peoplef.h"
 #include "registry/Rab.h"
@@ -27,22 +27,20 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using data::Dataset;
 using data::TdmS;
 using forms::ScriptedUi;
 using namespace registry;
 
 namespace {
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 struct Module : TestModule {
     ScriptedUi ui;
     Module() : TestModule(QDate(2006, 9, 15)) {}
-    int person(const QString& fio, int sex, int card, const QString& town = u("74000001000")) {
-        QSqlQuery q = c().exec(u("INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, NKART, CITY_CODE, PEREP) "
-                                 "VALUES (:F, '1990-01-01', :S, :N, :K, :C, 1) RETURNING ID"),
+    int person(const QString& fio, int sex, int card, const QString& town = u"74000001000"_s) {
+        QSqlQuery q = c().exec(u"INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, NKART, CITY_CODE, PEREP) "
+                               "VALUES (:F, '1990-01-01', :S, :N, :K, :C, 1) RETURNING ID"_s,
                                {{"F", fio}, {"S", sex}, {"N", 5000 + card}, {"K", card}, {"C", town}});
         q.next();
         return q.value(0).toInt();
@@ -51,16 +49,16 @@ struct Module : TestModule {
         Dataset& vk = m->quVk();
         QStringList out;
         for (int r = 0; vk.isActive() && r < vk.recordCount(); ++r)
-            out << vk.valueAt(r, vk.fieldIndex(u("FIO"))).toString();
+            out << vk.valueAt(r, vk.fieldIndex(u"FIO"_s)).toString();
         return out;
     }
 };
 
 // A small registry: two Ivanovs, one man elsewhere, cards 1234, 77 and 5.
 void fill(Module& md) {
-    md.person(u("ИВАНОВ ПЁТР"), 1, 1234);
-    md.person(u("ИВАНОВА АННА"), 0, 77);
-    md.person(u("СИДОРОВ ОЛЕГ"), 1, 5, u("74004000001"));
+    md.person(u"ИВАНОВ ПЁТР"_s, 1, 1234);
+    md.person(u"ИВАНОВА АННА"_s, 0, 77);
+    md.person(u"СИДОРОВ ОЛЕГ"_s, 1, 5, u"74004000001"_s);
 }
 
 void search(TfmPeople& w, const QString& text, SearchKind kind = SearchKind::Name) {
@@ -88,7 +86,7 @@ private slots:
         QVERIFY(md.m->quVk().isActive());
         QCOMPARE(md.m->quVk().recordCount(), 0);
         QCOMPARE(w.focusWidget(), w.searchBox());
-        QCOMPARE(w.findChild<QCheckBox*>(u("CB1"))->isChecked(), true);
+        QCOMPARE(w.findChild<QCheckBox*>(u"CB1"_s)->isChecked(), true);
     }
 
     void search_data() {
@@ -97,20 +95,20 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("message");
         QTest::newRow("surname prefix finds both")
-            << u("ИВАНОВ") << int(SearchKind::Name) << QStringList{u("ИВАНОВ ПЁТР"), u("ИВАНОВА АННА")}
+            << u"ИВАНОВ"_s << int(SearchKind::Name) << QStringList{u"ИВАНОВ ПЁТР"_s, u"ИВАНОВА АННА"_s}
             << QString();
         QTest::newRow("spaces reduced, later word")
-            << u("  ИВАНОВ   П ") << int(SearchKind::Name) << QStringList{u("ИВАНОВ ПЁТР")} << QString();
+            << u"  ИВАНОВ   П "_s << int(SearchKind::Name) << QStringList{u"ИВАНОВ ПЁТР"_s} << QString();
         QTest::newRow("card typed with a space")
-            << u("12 34") << int(SearchKind::Card) << QStringList{u("ИВАНОВ ПЁТР")} << QString();
-        QTest::newRow("policy") << u("5005") << int(SearchKind::Policy) << QStringList{u("СИДОРОВ ОЛЕГ")}
+            << u"12 34"_s << int(SearchKind::Card) << QStringList{u"ИВАНОВ ПЁТР"_s} << QString();
+        QTest::newRow("policy") << u"5005"_s << int(SearchKind::Policy) << QStringList{u"СИДОРОВ ОЛЕГ"_s}
                                 << QString();
         // The list keeps the row of the search before.
         QTest::newRow("only percent and spaces")
-            << u(" % ") << int(SearchKind::Name) << QStringList{u("СИДОРОВ ОЛЕГ")}
-            << u("Введите больше символов для поиска!!!");
+            << u" % "_s << int(SearchKind::Name) << QStringList{u"СИДОРОВ ОЛЕГ"_s}
+            << u"Введите больше символов для поиска!!!"_s;
         QTest::newRow("card not a number")
-            << u("12А") << int(SearchKind::Card) << QStringList{u("СИДОРОВ ОЛЕГ")} << QString();
+            << u"12А"_s << int(SearchKind::Card) << QStringList{u"СИДОРОВ ОЛЕГ"_s} << QString();
     }
     void search() {
         QFETCH(QString, text);
@@ -121,7 +119,7 @@ private slots:
         fill(md);
         TfmPeople w(*md.m, md.ui);
         w.show();
-        ::search(w, u("СИД"));
+        ::search(w, u"СИД"_s);
         md.ui.clearShown();
         ::search(w, text, SearchKind(kind));
         QCOMPARE(md.names(), names);
@@ -140,12 +138,12 @@ private slots:
             md.ui.acceptDialog([](QDialog& d) {
                 auto& f = static_cast<TfmDfiltr&>(d);
                 f.tick(fiSex, true);
-                f.findChild<LookupBox*>(u("SEXCOMBO"))->choose(1);
+                f.findChild<forms::DbLookupCombo*>(u"SEXCOMBO"_s)->choose(1);
             });
-            QVERIFY(w.run(u("FilterBtn")));
-            QCOMPARE(md.names(), (QStringList{u("ИВАНОВ ПЁТР"), u("СИДОРОВ ОЛЕГ")}));
-            md.c().exec(u("INSERT INTO PEOPLE (FIO, SEX, PEREP) VALUES ('АБРАМОВ ИЛЬЯ', 1, 1)"));
-            QVERIFY(w.run(u("RefreshBtn")));
+            QVERIFY(w.run(u"FilterBtn"_s));
+            QCOMPARE(md.names(), (QStringList{u"ИВАНОВ ПЁТР"_s, u"СИДОРОВ ОЛЕГ"_s}));
+            md.c().exec(u"INSERT INTO PEOPLE (FIO, SEX, PEREP) VALUES ('АБРАМОВ ИЛЬЯ', 1, 1)"_s);
+            QVERIFY(w.run(u"RefreshBtn"_s));
             QCOMPARE(md.names().size(), 3);
 
             // Reopened in the same showing: ticks kept; a wrong house list is named, the dialog
@@ -156,31 +154,31 @@ private slots:
                     auto& f = static_cast<TfmDfiltr&>(d);
                     kept = f.ticked(fiSex);
                     f.tick(fiHouses, true);
-                    f.findChild<QLineEdit*>(u("DOMEDIT"))->setText(u("12А"));
+                    f.findChild<QLineEdit*>(u"DOMEDIT"_s)->setText(u"12А"_s);
                     single(d).okButton()->click();
                     QVERIFY(d.isVisible());
                 },
                 QDialog::Rejected);
-            QVERIFY(w.run(u("FilterBtn")));
+            QVERIFY(w.run(u"FilterBtn"_s));
             QVERIFY(kept);
             QCOMPARE(md.ui.texts(ScriptedUi::Kind::Error).size(), 1);
-            QVERIFY(md.ui.texts(ScriptedUi::Kind::Error).first().contains(u("Номера домов")));
+            QVERIFY(md.ui.texts(ScriptedUi::Kind::Error).first().contains(u"Номера домов"_s));
             QCOMPARE(md.names().size(), 3);
             QVERIFY(!md.m->taVinf().isActive());
             QVERIFY(md.m->taVinf().line(1).isEmpty());
 
-            ::search(w, u("ИВАНОВА"));
-            QCOMPARE(md.names(), QStringList{u("ИВАНОВА АННА")});
-            md.c().exec(u("INSERT INTO PEOPLE (FIO, SEX, PEREP) VALUES ('ИВАНОВА ОЛЬГА', 0, 1)"));
-            QVERIFY(w.run(u("RefreshBtn")));
-            QCOMPARE(md.names(), (QStringList{u("ИВАНОВА АННА"), u("ИВАНОВА ОЛЬГА")}));
+            ::search(w, u"ИВАНОВА"_s);
+            QCOMPARE(md.names(), QStringList{u"ИВАНОВА АННА"_s});
+            md.c().exec(u"INSERT INTO PEOPLE (FIO, SEX, PEREP) VALUES ('ИВАНОВА ОЛЬГА', 0, 1)"_s);
+            QVERIFY(w.run(u"RefreshBtn"_s));
+            QCOMPARE(md.names(), (QStringList{u"ИВАНОВА АННА"_s, u"ИВАНОВА ОЛЬГА"_s}));
             w.done(QDialog::Rejected);
         }
         TfmPeople again(*md.m, md.ui);
         again.show();
         bool fresh = false;
         md.ui.rejectDialog([&fresh](QDialog& d) { fresh = !static_cast<TfmDfiltr&>(d).ticked(fiSex); });
-        QVERIFY(again.run(u("FilterBtn")));
+        QVERIFY(again.run(u"FilterBtn"_s));
         QVERIFY(fresh);
         QVERIFY(md.ui.problems().isEmpty());
     }
@@ -192,7 +190,7 @@ private slots:
         TfmPeople w(*md.m, md.ui);
         w.show();
         auto enabled = [](QDialog& d, const char* name) {
-            return d.findChild<QWidget*>(u(name))->isEnabled();
+            return d.findChild<QWidget*>(QString::fromUtf8(name))->isEnabled();
         };
         md.ui.rejectDialog([&](QDialog& d) {
             auto& f = static_cast<TfmDfiltr&>(d);
@@ -203,23 +201,23 @@ private slots:
             f.tick(fiStreet, true);
             f.tick(fiTown, false);
             QVERIFY(enabled(d, "NASPEDIT") && enabled(d, "STREETEDIT"));
-            f.findChild<LookupBox*>(u("OBLEDIT"))->choose(u("74000000000"));
-            f.findChild<LookupBox*>(u("RNEDIT"))->choose(u("74004000000"));
-            QCOMPARE(md.m->quNasp().param(u("S")).toString(), u("74004000"));
-            f.findChild<LookupBox*>(u("NASPEDIT"))->choose(u("74004000002"));
-            QCOMPARE(md.m->quStreet().param(u("S")).toString(), u("74004000002"));
-            QCOMPARE(f.findChild<QDateEdit*>(u("D1EDIT"))->date(), md.run.PeriodBegin);
-            QCOMPARE(f.findChild<QDateEdit*>(u("DTEDIT"))->date(), md.run.CurrentDate);
+            f.findChild<forms::DbLookupCombo*>(u"OBLEDIT"_s)->choose(u"74000000000"_s);
+            f.findChild<forms::DbLookupCombo*>(u"RNEDIT"_s)->choose(u"74004000000"_s);
+            QCOMPARE(md.m->quNasp().param(u"S"_s).toString(), u"74004000"_s);
+            f.findChild<forms::DbLookupCombo*>(u"NASPEDIT"_s)->choose(u"74004000002"_s);
+            QCOMPARE(md.m->quStreet().param(u"S"_s).toString(), u"74004000002"_s);
+            QCOMPARE(f.findChild<QDateEdit*>(u"D1EDIT"_s)->date(), md.run.PeriodBegin);
+            QCOMPARE(f.findChild<QDateEdit*>(u"DTEDIT"_s)->date(), md.run.CurrentDate);
             QVERIFY(md.m->taVinf().isActive());
-            QCOMPARE(md.m->taVinf().line(1), u("WHERE PARENT>-1"));
-            f.findChild<QDateEdit*>(u("D1EDIT"))->setDate(QDate(2000, 1, 1));
+            QCOMPARE(md.m->taVinf().line(1), u"WHERE PARENT>-1"_s);
+            f.findChild<QDateEdit*>(u"D1EDIT"_s)->setDate(QDate(2000, 1, 1));
         });
-        QVERIFY(w.run(u("FilterBtn")));
+        QVERIFY(w.run(u"FilterBtn"_s));
         md.ui.rejectDialog([&](QDialog& d) {
-            QCOMPARE(d.findChild<QDateEdit*>(u("D1EDIT"))->date(), md.run.PeriodBegin);
+            QCOMPARE(d.findChild<QDateEdit*>(u"D1EDIT"_s)->date(), md.run.PeriodBegin);
             QVERIFY(static_cast<TfmDfiltr&>(d).ticked(fiStreet));
         });
-        QVERIFY(w.run(u("FilterBtn")));
+        QVERIFY(w.run(u"FilterBtn"_s));
         QVERIFY(md.ui.problems().isEmpty());
     }
 
@@ -230,15 +228,15 @@ private slots:
         TfmPeople w(*md.m, md.ui);
         w.show();
         md.ui.yes();
-        QVERIFY(w.run(u("DelKard")));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 3);
-        ::search(w, u("СИДОРОВ"));
+        QVERIFY(w.run(u"DelKard"_s));
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM PEOPLE"_s), 3);
+        ::search(w, u"СИДОРОВ"_s);
         md.ui.no();
-        QVERIFY(w.run(u("DelKard")));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 3);
+        QVERIFY(w.run(u"DelKard"_s));
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM PEOPLE"_s), 3);
         md.ui.yes();
-        QVERIFY(w.run(u("DelKard")));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 2);
+        QVERIFY(w.run(u"DelKard"_s));
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM PEOPLE"_s), 2);
         QCOMPARE(md.m->quVk().recordCount(), 0);
         QCOMPARE(md.ui.texts(ScriptedUi::Kind::DeleteConfirmation).size(), 3);
         QVERIFY(md.ui.problems().isEmpty());
@@ -254,16 +252,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QLineEdit* box = w.searchBox();
         box->setFocus();
-        for (const QChar ch : u("сидоров")) {
+        for (const QChar ch : u"сидоров"_s) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
             QApplication::sendEvent(box, &press);
         }
-        QCOMPARE(box->text(), u("СИДОРОВ"));
+        QCOMPARE(box->text(), u"СИДОРОВ"_s);
         for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
             md.ui.clearShown();
             box->setFocus();
             QTest::keyClick(box, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-            QCOMPARE(md.names(), QStringList{u("СИДОРОВ ОЛЕГ")});
+            QCOMPARE(md.names(), QStringList{u"СИДОРОВ ОЛЕГ"_s});
             QVERIFY(md.ui.shown().isEmpty());
             QCOMPARE(w.focusWidget(), w.grid().view());
         }
@@ -281,8 +279,8 @@ private slots:
         fill(md);
         TfmPeople w(*md.m, md.ui);
         w.show();
-        ::search(w, u("ИВАН"));
-        w.grid().groupBy({u("PEREP")});
+        ::search(w, u"ИВАН"_s);
+        w.grid().groupBy({u"PEREP"_s});
         QTreeView* view = w.grid().view();
         view->setCurrentIndex(view->model()->index(0, 0));
         QVERIFY(w.grid().currentIsGroup());
@@ -293,12 +291,12 @@ private slots:
         QCOMPARE(w.focusWidget(), w.searchBox());
 
         md.ui.acceptDialog([](QDialog& d) {
-            auto* t = d.findChild<QTableWidget*>(u("Columns"));
-            QCOMPARE(t->item(0, 0)->text(), u("Ф.И.О."));
+            auto* t = d.findChild<QTableWidget*>(u"Columns"_s);
+            QCOMPARE(t->item(0, 0)->text(), u"Ф.И.О."_s);
             t->item(4, 1)->setCheckState(Qt::Unchecked); // "Адрес"
         });
-        QVERIFY(w.run(u("ColumnsBtn")));
-        const int address = w.grid().datasetModel()->columnOf(u("ADDRESS"));
+        QVERIFY(w.run(u"ColumnsBtn"_s));
+        const int address = w.grid().datasetModel()->columnOf(u"ADDRESS"_s);
         QVERIFY(address >= 0);
     }
 
@@ -310,14 +308,15 @@ private slots:
         TfmPeople w(*md.m, md.ui);
         w.show();
         QList<int> opened;
-        w.setPersonWindow(u(vaccinationsCommand), [&](TdmS& m, forms::Ui&, QWidget*) {
-            opened << m.quPeople().value(u("ID")).toInt();
+        w.setPersonWindow(QString::fromUtf8(vaccinationsCommand), [&](TdmS& m, forms::Ui&, QWidget*) {
+            opened << m.quPeople().value(u"ID"_s).toInt();
         });
-        w.setPersonWindow(u(calendarCommand), [&](TdmS&, forms::Ui&, QWidget*) { opened << -1; });
+        w.setPersonWindow(QString::fromUtf8(calendarCommand),
+                          [&](TdmS&, forms::Ui&, QWidget*) { opened << -1; });
         QTest::keyClick(w.grid().view(), Qt::Key_F1);
         QVERIFY(opened.isEmpty());
-        ::search(w, u("СИДОРОВ"));
-        const int id = md.m->quVk().value(u("ID")).toInt();
+        ::search(w, u"СИДОРОВ"_s);
+        const int id = md.m->quVk().value(u"ID"_s).toInt();
         QTest::keyClick(w.grid().view(), Qt::Key_F1);
         QTest::keyClick(w.grid().view(), Qt::Key_F4);
         QCOMPARE(opened, (QList<int>{id, -1}));
@@ -331,31 +330,31 @@ private slots:
         TfmPeople w(*md.m, md.ui);
         w.show();
         md.ui.acceptDialog();
-        QVERIFY(w.run(u("FilterBtn")));
+        QVERIFY(w.run(u"FilterBtn"_s));
         QVERIFY(!md.m->quVk().isActive());
-        QVERIFY(w.run(u("RefreshBtn")));
+        QVERIFY(w.run(u"RefreshBtn"_s));
         QCOMPARE(md.m->quVk().recordCount(), 3);
-        w.grid().groupBy({u("PEREP")});
+        w.grid().groupBy({u"PEREP"_s});
         w.grid().collapseAll();
-        const QString path = md.t.dir() + u("/ExpGrid.xls");
+        const QString path = md.t.dir() + u"/ExpGrid.xls"_s;
         md.ui.file(path);
-        QVERIFY(w.run(u("SaveBtn")));
-        QCOMPARE(md.ui.last().text, u("ExpGrid.xls"));
+        QVERIFY(w.run(u"SaveBtn"_s));
+        QCOMPARE(md.ui.last().text, u"ExpGrid.xls"_s);
         QProcess py;
-        py.start(u("/usr/bin/python3"),
-                 {u("-c"),
-                  u("import sys,xlrd\nb=xlrd.open_workbook(sys.argv[1])\ns=b.sheet_by_index(0)\n"
-                    "print(s.nrows)\nprint(s.cell_value(0,0))\n"
-                    "print(';'.join(sorted(str(s.cell_value(r,0)) for r in range(1,s.nrows))))\n"
-                    "print(s.cell_value(1,3))"),
+        py.start(u"/usr/bin/python3"_s,
+                 {u"-c"_s,
+                  u"import sys,xlrd\nb=xlrd.open_workbook(sys.argv[1])\ns=b.sheet_by_index(0)\n"
+                  "print(s.nrows)\nprint(s.cell_value(0,0))\n"
+                  "print(';'.join(sorted(str(s.cell_value(r,0)) for r in range(1,s.nrows))))\n"
+                  "print(s.cell_value(1,3))"_s,
                   path});
         QVERIFY(py.waitForFinished(30000));
         if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named"))
             QSKIP("Debian's python3 with xlrd is not installed");
-        const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(u("\n"));
-        QCOMPARE(out.value(0), u("4"));
-        QCOMPARE(out.value(1), u("Ф.И.О."));
-        QCOMPARE(out.value(2), u("ИВАНОВ ПЁТР;ИВАНОВА АННА;СИДОРОВ ОЛЕГ"));
+        const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(u"\n"_s);
+        QCOMPARE(out.value(0), u"4"_s);
+        QCOMPARE(out.value(1), u"Ф.И.О."_s);
+        QCOMPARE(out.value(2), u"ИВАНОВ ПЁТР;ИВАНОВА АННА;СИДОРОВ ОЛЕГ"_s);
         QVERIFY(out.value(3).toDouble() > 0); // the card number, a number cell
     }
 
@@ -365,39 +364,39 @@ private slots:
         TfmPeople w(*md.m, md.ui);
         w.show();
         md.ui.rejectDialog([](QDialog& d) {
-            QCOMPARE(d.windowTitle(), u("Новая карта пациента"));
-            d.findChild<QLineEdit*>(u("FIOEDIT"))->setText(u("ОТМЕНЁННЫЙ"));
+            QCOMPARE(d.windowTitle(), u"Новая карта пациента"_s);
+            d.findChild<QLineEdit*>(u"FIOEDIT"_s)->setText(u"ОТМЕНЁННЫЙ"_s);
         });
-        QVERIFY(w.run(u("InsBtn")));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 0);
+        QVERIFY(w.run(u"InsBtn"_s));
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM PEOPLE"_s), 0);
 
         // A town chosen in the cascade brings its abbreviation and its streets; cancelled, it
         // is not saved.
         md.ui.rejectDialog([&](QDialog& d) {
             auto& e = static_cast<TfmPedit&>(d);
-            e.region().choose(u("74000000000"));
-            e.district().choose(u("74004000000"));
-            e.town().choose(u("74004000002"));
-            QCOMPARE(md.m->quPeople().value(u("CITY_CODE")).toString(), u("74004000002"));
-            QCOMPARE(md.m->quPeople().value(u("CITY_SOCR")).toString(), u("С"));
-            QCOMPARE(md.m->quStreet().param(u("S")).toString(), u("74004000002"));
+            e.region().choose(u"74000000000"_s);
+            e.district().choose(u"74004000000"_s);
+            e.town().choose(u"74004000002"_s);
+            QCOMPARE(md.m->quPeople().value(u"CITY_CODE"_s).toString(), u"74004000002"_s);
+            QCOMPARE(md.m->quPeople().value(u"CITY_SOCR"_s).toString(), u"С"_s);
+            QCOMPARE(md.m->quStreet().param(u"S"_s).toString(), u"74004000002"_s);
         });
-        QVERIFY(w.run(u("InsBtn")));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), 0);
+        QVERIFY(w.run(u"InsBtn"_s));
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM PEOPLE"_s), 0);
 
         QString town, series;
         md.ui.acceptDialog([&](QDialog& d) {
             Dataset& p = md.m->quPeople();
-            town = p.value(u("CITY_CODE")).toString();
-            series = p.value(u("SER")).toString();
-            p.setValue(u("FIO"), u("НОВИКОВ ЮРИЙ"));
-            p.setValue(u("NUMBER"), -5);
+            town = p.value(u"CITY_CODE"_s).toString();
+            series = p.value(u"SER"_s).toString();
+            p.setValue(u"FIO"_s, u"НОВИКОВ ЮРИЙ"_s);
+            p.setValue(u"NUMBER"_s, -5);
             Q_UNUSED(d);
         });
-        QVERIFY(w.run(u("InsBtn")));
-        QCOMPARE(town, u("74000001000"));
-        QCOMPARE(series, u("ЧБ"));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE WHERE FIO='НОВИКОВ ЮРИЙ' AND NUMBER=0")), 1);
+        QVERIFY(w.run(u"InsBtn"_s));
+        QCOMPARE(town, u"74000001000"_s);
+        QCOMPARE(series, u"ЧБ"_s);
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM PEOPLE WHERE FIO='НОВИКОВ ЮРИЙ' AND NUMBER=0"_s), 1);
         QVERIFY(md.ui.problems().isEmpty());
     }
 
@@ -408,12 +407,12 @@ private slots:
         fill(md);
         TfmPeople w(*md.m, md.ui);
         w.show();
-        const int known = md.count(u("SELECT ID FROM PEOPLE WHERE FIO = 'ИВАНОВ ПЁТР'"));
+        const int known = md.count(u"SELECT ID FROM PEOPLE WHERE FIO = 'ИВАНОВ ПЁТР'"_s);
         for (bool openKnown : {true, false}) {
             md.ui.acceptDialog([&](QDialog& d) {
                 Dataset& p = md.m->quPeople();
-                p.setValue(u("FIO"), u("иванов пётр"));
-                p.setValue(u("DATAR"), QDate(1990, 1, 1));
+                p.setValue(u"FIO"_s, u"иванов пётр"_s);
+                p.setValue(u"DATAR"_s, QDate(1990, 1, 1));
                 if (openKnown)
                     md.ui.yes();
                 else
@@ -422,13 +421,13 @@ private slots:
                 if (openKnown) {
                     QVERIFY(d.isVisible());
                     QCOMPARE(p.state(), data::State::Edit);
-                    QCOMPARE(p.value(u("ID")).toInt(), known);
+                    QCOMPARE(p.value(u"ID"_s).toInt(), known);
                 }
             });
-            QVERIFY(w.run(u("InsBtn")));
+            QVERIFY(w.run(u"InsBtn"_s));
             QVERIFY(
-                md.ui.texts(ScriptedUi::Kind::Question).last().contains(u("ИВАНОВ ПЁТР, 01.01.1990 г.р.")));
-            QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE")), openKnown ? 3 : 4);
+                md.ui.texts(ScriptedUi::Kind::Question).last().contains(u"ИВАНОВ ПЁТР, 01.01.1990 г.р."_s));
+            QCOMPARE(md.count(u"SELECT COUNT(*) FROM PEOPLE"_s), openKnown ? 3 : 4);
         }
         QVERIFY(md.ui.problems().isEmpty());
     }
@@ -448,23 +447,23 @@ private slots:
         auto look = [&](QDialog& d) {
             auto& e = static_cast<TfmPedit&>(d);
             seen.append({e.region().key(), e.district().key(), e.town().key(),
-                         md.m->quStreet().param(u("S")).toString()});
-            e.region().choose(u("74000000000"));
+                         md.m->quStreet().param(u"S"_s).toString()});
+            e.region().choose(u"74000000000"_s);
         };
         for (const char* name : {"ИВАНОВ ПЁТР", "СИДОРОВ ОЛЕГ"}) {
-            ::search(w, u(name));
+            ::search(w, QString::fromUtf8(name));
             md.ui.acceptDialog(look);
-            QVERIFY(w.run(u("EditBtn")));
+            QVERIFY(w.run(u"EditBtn"_s));
         }
         QCOMPARE(seen.size(), 2);
-        QCOMPARE(seen[0].town.toString(), u("74000001000"));
-        QCOMPARE(seen[0].district.toString(), u("74000001000"));
-        QCOMPARE(seen[0].streets, u("74000001000"));
-        QCOMPARE(seen[1].region.toString(), u("74000000000"));
-        QCOMPARE(seen[1].district.toString(), u("74004000000"));
-        QCOMPARE(seen[1].town.toString(), u("74004000001"));
-        QCOMPARE(seen[1].streets, u("74004000001"));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM PEOPLE WHERE CITY_CODE='74004000001'")), 1);
+        QCOMPARE(seen[0].town.toString(), u"74000001000"_s);
+        QCOMPARE(seen[0].district.toString(), u"74000001000"_s);
+        QCOMPARE(seen[0].streets, u"74000001000"_s);
+        QCOMPARE(seen[1].region.toString(), u"74000000000"_s);
+        QCOMPARE(seen[1].district.toString(), u"74004000000"_s);
+        QCOMPARE(seen[1].town.toString(), u"74004000001"_s);
+        QCOMPARE(seen[1].streets, u"74004000001"_s);
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM PEOPLE WHERE CITY_CODE='74004000001'"_s), 1);
     }
 
     // The risk groups of an unsaved person are refused with a message; a saved person's ticks
@@ -475,20 +474,20 @@ private slots:
         TfmPeople w(*md.m, md.ui);
         w.show();
         md.ui.rejectDialog([&](QDialog& d) { static_cast<TfmPedit&>(d).chooseRiskGroups(); });
-        QVERIFY(w.run(u("InsBtn")));
+        QVERIFY(w.run(u"InsBtn"_s));
         QCOMPARE(md.ui.texts(ScriptedUi::Kind::Message), QStringList{RiskGroups::unsavedPersonMessage()});
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM GRISK")), 0);
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM GRISK"_s), 0);
 
-        ::search(w, u("СИДОРОВ"));
-        const int id = md.m->quVk().value(u("ID")).toInt();
+        ::search(w, u"СИДОРОВ"_s);
+        const int id = md.m->quVk().value(u"ID"_s).toInt();
         md.ui.rejectDialog([&](QDialog& d) { static_cast<TfmPedit&>(d).chooseRiskGroups(); });
         md.ui.acceptDialog([](QDialog& d) {
-            auto* list = d.findChild<QListWidget*>(u("CheckList"));
+            auto* list = d.findChild<QListWidget*>(u"CheckList"_s);
             QVERIFY(list->count() >= 1);
             list->item(0)->setCheckState(Qt::Checked);
         });
-        QVERIFY(w.run(u("EditBtn")));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM GRISK WHERE ID=:I"), {{"I", id}}), 1);
+        QVERIFY(w.run(u"EditBtn"_s));
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM GRISK WHERE ID=:I"_s, {{"I", id}}), 1);
         QVERIFY(md.ui.problems().isEmpty());
     }
 
@@ -496,8 +495,8 @@ private slots:
     // entry becomes a person, shown and current in the list re-run on its own statement.
     void importFromRegister() {
         Module md;
-        md.c().exec(u("INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, ADDRESS) "
-                      "VALUES (501, 'СМИРНОВ ОЛЕГ', '1970-04-04', 12345678, 1, 'УЛ. ЛЕНИНА 1')"));
+        md.c().exec(u"INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, ADDRESS) "
+                    "VALUES (501, 'СМИРНОВ ОЛЕГ', '1970-04-04', 12345678, 1, 'УЛ. ЛЕНИНА 1')"_s);
         TfmPeople w(*md.m, md.ui);
         w.show();
         const struct {
@@ -506,18 +505,19 @@ private slots:
         } refused[] = {{"ИВ", SearchKind::Name}, {"И % В", SearchKind::Name}, {"1234", SearchKind::Card}};
         for (const auto& r : refused) {
             w.setSearchKind(r.kind);
-            w.searchBox()->setText(u(r.text));
-            QVERIFY(w.run(u("ImportBtn")));
+            w.searchBox()->setText(QString::fromUtf8(r.text));
+            QVERIFY(w.run(u"ImportBtn"_s));
         }
         QCOMPARE(md.ui.texts(ScriptedUi::Kind::Message),
-                 (QStringList{u(tooShortMessage), u(tooShortMessage), u(registerByCardMessage)}));
+                 (QStringList{QString::fromUtf8(tooShortMessage), QString::fromUtf8(tooShortMessage),
+                              QString::fromUtf8(registerByCardMessage)}));
 
-        ::search(w, u("СМИРНОВ"));
+        ::search(w, u"СМИРНОВ"_s);
         QCOMPARE(md.m->quVk().recordCount(), 0);
-        md.ui.acceptDialog([](QDialog& d) { QCOMPARE(d.windowTitle(), u("Выбор пациента из БД ФОМС")); });
-        QVERIFY(w.run(u("ImportBtn")));
-        QCOMPARE(md.names(), QStringList{u("СМИРНОВ ОЛЕГ")});
-        QCOMPARE(md.m->quVk().value(u("ID")).toInt(), md.count(u("SELECT MAX(ID) FROM PEOPLE")));
+        md.ui.acceptDialog([](QDialog& d) { QCOMPARE(d.windowTitle(), u"Выбор пациента из БД ФОМС"_s); });
+        QVERIFY(w.run(u"ImportBtn"_s));
+        QCOMPARE(md.names(), QStringList{u"СМИРНОВ ОЛЕГ"_s});
+        QCOMPARE(md.m->quVk().value(u"ID"_s).toInt(), md.count(u"SELECT MAX(ID) FROM PEOPLE"_s));
         QVERIFY(!md.m->quReestr().isActive());
         QVERIFY(md.ui.problems().isEmpty());
     }
@@ -526,49 +526,49 @@ private slots:
     // top row of type 0; closing the record dialog without OK removes the new row.
     void workPlaces() {
         Module md;
-        md.c().exec(u("INSERT INTO SPRRAB (SPRRAB_ID, SPRRAB_NAME, PARENT, ORGTYPE_ID) VALUES "
-                      "(10, 'ШКОЛА 1', -1, 2), (11, '1А', 10, 2)"));
+        md.c().exec(u"INSERT INTO SPRRAB (SPRRAB_ID, SPRRAB_NAME, PARENT, ORGTYPE_ID) VALUES "
+                    "(10, 'ШКОЛА 1', -1, 2), (11, '1А', 10, 2)"_s);
         TfmRab w(*md.m, md.ui);
         w.show();
         QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         Dataset& d = md.m->taMestorab();
         const int before = d.recordCount();
-        QVERIFY(d.locate(u("SPRRAB_ID"), 11));
+        QVERIFY(d.locate(u"SPRRAB_ID"_s, 11));
         md.ui.acceptDialog([&](QDialog& dlg) {
             Q_UNUSED(dlg);
-            d.setValue(u("SPRRAB_NAME"), u("1А-1"));
+            d.setValue(u"SPRRAB_NAME"_s, u"1А-1"_s);
         });
-        w.command(u("InsSubBtn"))->trigger();
-        const int sub = md.count(u("SELECT MAX(SPRRAB_ID) FROM SPRRAB"));
-        QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"), {{"I", sub}}), 11);
-        QCOMPARE(md.count(u("SELECT ORGTYPE_ID FROM SPRRAB WHERE SPRRAB_ID=:I"), {{"I", sub}}), 2);
-        QCOMPARE(d.value(u("SPRRAB_ID")).toInt(), sub);
+        w.command(u"InsSubBtn"_s)->trigger();
+        const int sub = md.count(u"SELECT MAX(SPRRAB_ID) FROM SPRRAB"_s);
+        QCOMPARE(md.count(u"SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{"I", sub}}), 11);
+        QCOMPARE(md.count(u"SELECT ORGTYPE_ID FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{"I", sub}}), 2);
+        QCOMPARE(d.value(u"SPRRAB_ID"_s).toInt(), sub);
 
-        QVERIFY(d.locate(u("SPRRAB_ID"), 10));
-        md.ui.acceptDialog([&](QDialog&) { d.setValue(u("SPRRAB_NAME"), u("ШКОЛА 2")); });
-        w.command(u("InsBtn"))->trigger();
-        QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'")), -1);
-        QCOMPARE(md.count(u("SELECT ORGTYPE_ID FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'")), 0);
+        QVERIFY(d.locate(u"SPRRAB_ID"_s, 10));
+        md.ui.acceptDialog([&](QDialog&) { d.setValue(u"SPRRAB_NAME"_s, u"ШКОЛА 2"_s); });
+        w.command(u"InsBtn"_s)->trigger();
+        QCOMPARE(md.count(u"SELECT PARENT FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'"_s), -1);
+        QCOMPARE(md.count(u"SELECT ORGTYPE_ID FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'"_s), 0);
 
         md.ui.rejectDialog();
-        w.command(u("InsBtn"))->trigger();
+        w.command(u"InsBtn"_s)->trigger();
         QCOMPARE(d.recordCount(), before + 2);
         QVERIFY(!d.isEditing());
 
         // Dragged with Ctrl: a copy under the new school; without: the class moves.
-        const int school2 = md.count(u("SELECT SPRRAB_ID FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'"));
+        const int school2 = md.count(u"SELECT SPRRAB_ID FROM SPRRAB WHERE SPRRAB_NAME='ШКОЛА 2'"_s);
         QVERIFY(w.dropOn({11}, school2, false));
-        QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=11")), school2);
+        QCOMPARE(md.count(u"SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=11"_s), school2);
         QVERIFY(w.dropOn({11}, 10, true));
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM SPRRAB WHERE SPRRAB_NAME='1А' AND PARENT=10")), 1);
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM SPRRAB WHERE SPRRAB_NAME='1А' AND PARENT=10"_s), 1);
 
         // A school dropped onto its own class, or onto itself, would leave the tree with its
         // subtree: refused, nothing written, every node still in the tree.
-        const int rows = md.count(u("SELECT COUNT(*) FROM SPRRAB"));
+        const int rows = md.count(u"SELECT COUNT(*) FROM SPRRAB"_s);
         QVERIFY(!w.dropOn({school2}, 11, false));
         QVERIFY(!w.dropOn({school2}, school2, true));
-        QCOMPARE(md.count(u("SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"), {{"I", school2}}), -1);
-        QCOMPARE(md.count(u("SELECT COUNT(*) FROM SPRRAB")), rows);
+        QCOMPARE(md.count(u"SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{"I", school2}}), -1);
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM SPRRAB"_s), rows);
         QCOMPARE(w.model()->indexOfKey(11).parent(), w.model()->indexOfKey(school2));
         QVERIFY(!w.model()->indexOfKey(school2).parent().isValid());
         QVERIFY(md.ui.problems().isEmpty());
