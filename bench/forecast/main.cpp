@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The coming month, as the plan window offers it at the start of a month.
@@ -110,13 +112,13 @@ bool planLines(const QString& where, const QString& what, double goalMs) {
     const double ms = m.value(QStringLiteral("ms")).toDouble();
     const auto [from, to] = comingMonth();
     bench::line(QStringLiteral("Plan of %1 to %2 over %3: %4 rows in %5 ms, peak memory %6 MB%7")
-                    .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate), what, m.value("rows"))
+                    .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate), what, m.value(u"rows"_s))
                     .arg(ms, 0, 'f', 0)
-                    .arg(m.value("peak_mb").toDouble(), 0, 'f', 0)
+                    .arg(m.value(u"peak_mb"_s).toDouble(), 0, 'f', 0)
                     .arg(goalMs > 0 ? QStringLiteral(" (goal under %1 ms)").arg(goalMs) : QString()));
     const bool server = where.startsWith(QLatin1String("postgres"));
-    const double peer = server ? psqlMilliseconds(where, m.value("statement"))
-                               : bench::shellMilliseconds(where, m.value("statement"));
+    const double peer = server ? psqlMilliseconds(where, m.value(u"statement"_s))
+                               : bench::shellMilliseconds(where, m.value(u"statement"_s));
     const QString peerName = server ? QStringLiteral("psql") : QStringLiteral("sqlite3 shell");
     if (peer > 0)
         bench::line(QStringLiteral("  %1, same statement: %2 ms; ratio %3")
@@ -152,10 +154,10 @@ int main(int argc, char** argv) {
             QStringLiteral("Forecast of one person over %1 persons (200 persons, %2 lines): median %3 ms, "
                            "95% %4 ms, max %5 ms (goal under 20 ms)")
                 .arg(persons)
-                .arg(f.value("lines"))
-                .arg(f.value("median_ms").toDouble(), 0, 'f', 2)
-                .arg(f.value("p95_ms").toDouble(), 0, 'f', 2)
-                .arg(f.value("max_ms").toDouble(), 0, 'f', 2));
+                .arg(f.value(u"lines"_s))
+                .arg(f.value(u"median_ms"_s).toDouble(), 0, 'f', 2)
+                .arg(f.value(u"p95_ms"_s).toDouble(), 0, 'f', 2)
+                .arg(f.value(u"max_ms"_s).toDouble(), 0, 'f', 2));
         if (!planLines(file, QStringLiteral("%1 persons, embedded").arg(persons), 3000))
             return 1;
 

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What a list view asks of a newly filled model: the row count and the rows on the screen.
@@ -110,34 +112,34 @@ QString ratio(double ms, double shell) {
 void searches(const QString& where, const QString& file, int persons, db::Connection& c) {
     const int someone = persons / 2;
     const QString policy =
-        c.scalar(QStringLiteral("SELECT NUMBER FROM PEOPLE WHERE ID = :i"), {{"i", someone}}).toString();
+        c.scalar(QStringLiteral("SELECT NUMBER FROM PEOPLE WHERE ID = :i"), {{u"i"_s, someone}}).toString();
     const QString card =
-        c.scalar(QStringLiteral("SELECT NKART FROM PEOPLE WHERE ID = :i"), {{"i", someone}}).toString();
+        c.scalar(QStringLiteral("SELECT NKART FROM PEOPLE WHERE ID = :i"), {{u"i"_s, someone}}).toString();
     struct Case {
         const char* what;
         QString kind, text;
     };
     const Case cases[] = {
-        {"surname prefix «Иванов»", "name", QStringLiteral("Иванов")},
-        {"surname prefix «Смир»", "name", QStringLiteral("Смир")},
-        {"surname and name «Кузнецова Е»", "name", QStringLiteral("Кузнецова Е")},
-        {"rare surname «Шульц»", "name", QStringLiteral("Шульц")},
-        {"policy number", "policy", policy},
-        {"card number", "card", card},
+        {"surname prefix «Иванов»", u"name"_s, QStringLiteral("Иванов")},
+        {"surname prefix «Смир»", u"name"_s, QStringLiteral("Смир")},
+        {"surname and name «Кузнецова Е»", u"name"_s, QStringLiteral("Кузнецова Е")},
+        {"rare surname «Шульц»", u"name"_s, QStringLiteral("Шульц")},
+        {"policy number", u"policy"_s, policy},
+        {"card number", u"card"_s, card},
     };
     for (const Case& k : cases) {
         const auto m = bench::measureInChild({QStringLiteral("--search"), where, k.kind, k.text});
         if (m.contains(QStringLiteral("error"))) {
-            bench::line(QStringLiteral("  %1: %2").arg(QString::fromUtf8(k.what), m.value("error")));
+            bench::line(QStringLiteral("  %1: %2").arg(QString::fromUtf8(k.what), m.value(u"error"_s)));
             continue;
         }
-        const double ms = m.value("ms").toDouble();
+        const double ms = m.value(u"ms"_s).toDouble();
         const QString peer =
             file.isEmpty()
                 ? QString()
-                : QStringLiteral("; ") + ratio(ms, bench::shellMilliseconds(file, m.value("statement")));
+                : QStringLiteral("; ") + ratio(ms, bench::shellMilliseconds(file, m.value(u"statement"_s)));
         bench::line(QStringLiteral("  %1: %2 rows in %3 ms%4")
-                        .arg(QString::fromUtf8(k.what), m.value("rows"))
+                        .arg(QString::fromUtf8(k.what), m.value(u"rows"_s))
                         .arg(ms, 0, 'f', 1)
                         .arg(peer));
     }
@@ -146,17 +148,17 @@ void searches(const QString& where, const QString& file, int persons, db::Connec
 void refreshLine(const QString& where) {
     const auto m = bench::measureInChild({QStringLiteral("--refresh"), where});
     if (m.contains(QStringLiteral("error"))) {
-        bench::line(QStringLiteral("  refresh: ") + m.value("error"));
+        bench::line(QStringLiteral("  refresh: ") + m.value(u"error"_s));
         return;
     }
     bench::line(QStringLiteral("  \"Обновить\", no condition: %1 rows in %2 ms, peak memory %3 MB "
                                "(goal under 2 s and 400 MB)")
-                    .arg(m.value("rows"))
-                    .arg(m.value("ms").toDouble(), 0, 'f', 0)
-                    .arg(m.value("peak_mb").toDouble(), 0, 'f', 0));
+                    .arg(m.value(u"rows"_s))
+                    .arg(m.value(u"ms"_s).toDouble(), 0, 'f', 0)
+                    .arg(m.value(u"peak_mb"_s).toDouble(), 0, 'f', 0));
     bench::line(QStringLiteral("  grouped by site: %1 groups in %2 ms (goal under 300 ms)")
-                    .arg(m.value("groups"))
-                    .arg(m.value("group_ms").toDouble(), 0, 'f', 0));
+                    .arg(m.value(u"groups"_s))
+                    .arg(m.value(u"group_ms"_s).toDouble(), 0, 'f', 0));
 }
 
 } // namespace

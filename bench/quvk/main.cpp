@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The list statement without a condition: its first two lines and the order.
@@ -63,13 +65,13 @@ int main(int argc, char** argv) {
         const double shell = bench::shellMilliseconds(file, m.value(QStringLiteral("statement")));
         bench::line(QStringLiteral("quVk, no condition, %1 persons (%2 rows read):")
                         .arg(persons)
-                        .arg(m.value("rows")));
+                        .arg(m.value(u"rows"_s)));
         bench::line(
             QStringLiteral(
                 "  open and walk every row: %1 ms (open %2 ms), peak memory %3 MB (goal under 300 MB)")
                 .arg(ms, 0, 'f', 0)
-                .arg(m.value("open_ms").toDouble(), 0, 'f', 0)
-                .arg(m.value("peak_mb").toDouble(), 0, 'f', 0));
+                .arg(m.value(u"open_ms"_s).toDouble(), 0, 'f', 0)
+                .arg(m.value(u"peak_mb"_s).toDouble(), 0, 'f', 0));
         if (shell > 0)
             bench::line(QStringLiteral("  sqlite3 shell, same statement: %1 ms; ratio %2 (goal within 2x)")
                             .arg(shell, 0, 'f', 0)

@@ -18,6 +18,8 @@
 #include <QRandomGenerator>
 #include <sys/resource.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString benchDir() {
@@ -175,13 +177,13 @@ int main(int argc, char** argv) {
         const double ms = m.value(QStringLiteral("ms")).toDouble();
         bench::line(QStringLiteral("register import, %1 records (%2 loaded, %3 deleted): %4")
                         .arg(records)
-                        .arg(m.value("loaded"), m.value("deleted"), m.value("status")));
+                        .arg(m.value(u"loaded"_s), m.value(u"deleted"_s), m.value(u"status"_s)));
         bench::line(
             QStringLiteral("  our import: %1 s (entries sent in %3 s, then indexed), peak memory %2 MB "
                            "(goal under 200 MB)")
                 .arg(ms / 1000, 0, 'f', 2)
-                .arg(m.value("peak_mb").toDouble(), 0, 'f', 0)
-                .arg(m.value("load_ms").toDouble() / 1000, 0, 'f', 2));
+                .arg(m.value(u"peak_mb"_s).toDouble(), 0, 'f', 0)
+                .arg(m.value(u"load_ms"_s).toDouble() / 1000, 0, 'f', 2));
         if (ogrOk)
             bench::line(
                 QStringLiteral("  ogr2ogr into SQLite: %1 s, peak memory %2 MB; ratio %3x faster (goal 2x)")
@@ -192,8 +194,8 @@ int main(int argc, char** argv) {
             bench::line(QStringLiteral("  ogr2ogr: not available or failed: %1")
                             .arg(QString::fromUtf8(ogr.readAllStandardError()).left(300)));
         bench::line(QStringLiteral("  register searches on the new register: name %1 ms, policy number %2 ms")
-                        .arg(m.value("name_ms").toDouble(), 0, 'f', 2)
-                        .arg(m.value("number_ms").toDouble(), 0, 'f', 2));
+                        .arg(m.value(u"name_ms"_s).toDouble(), 0, 'f', 2)
+                        .arg(m.value(u"number_ms"_s).toDouble(), 0, 'f', 2));
     } catch (const db::DbError& e) {
         bench::line(e.text());
         return 1;

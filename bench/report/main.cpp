@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <ctime>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 report::ReportObject text(double x, double w, const QString& t, const QString& format = {}) {
@@ -121,21 +123,21 @@ int main(int argc, char** argv) {
             }
         bench::line(
             QStringLiteral("Report grouped by infection, %1 vaccination rows of %2 persons, %3 pages:")
-                .arg(first.value("rows"), QString::number(persons), first.value("pages")));
+                .arg(first.value(u"rows"_s), QString::number(persons), first.value(u"pages"_s)));
         bench::line(
             QStringLiteral("  first page painted: %1 ms, processor %5 ms (query %2 ms, layout %3 ms), "
                            "peak %4 MB (goal under 1 s)")
-                .arg(first.value("ms").toDouble(), 0, 'f', 0)
-                .arg(first.value("query_ms").toDouble(), 0, 'f', 0)
-                .arg(first.value("layout_ms").toDouble(), 0, 'f', 0)
-                .arg(first.value("peak_mb").toDouble(), 0, 'f', 0)
-                .arg(first.value("cpu_ms").toDouble(), 0, 'f', 0));
+                .arg(first.value(u"ms"_s).toDouble(), 0, 'f', 0)
+                .arg(first.value(u"query_ms"_s).toDouble(), 0, 'f', 0)
+                .arg(first.value(u"layout_ms"_s).toDouble(), 0, 'f', 0)
+                .arg(first.value(u"peak_mb"_s).toDouble(), 0, 'f', 0)
+                .arg(first.value(u"cpu_ms"_s).toDouble(), 0, 'f', 0));
         bench::line(QStringLiteral("  whole PDF written: %1 ms, processor %4 ms, %2 MB file, peak %3 MB "
                                    "(goals under 10 s, under 500 MB)")
-                        .arg(pdf.value("ms").toDouble(), 0, 'f', 0)
-                        .arg(pdf.value("pdf_bytes").toDouble() / 1e6, 0, 'f', 1)
-                        .arg(pdf.value("peak_mb").toDouble(), 0, 'f', 0)
-                        .arg(pdf.value("cpu_ms").toDouble(), 0, 'f', 0));
+                        .arg(pdf.value(u"ms"_s).toDouble(), 0, 'f', 0)
+                        .arg(pdf.value(u"pdf_bytes"_s).toDouble() / 1e6, 0, 'f', 1)
+                        .arg(pdf.value(u"peak_mb"_s).toDouble(), 0, 'f', 0)
+                        .arg(pdf.value(u"cpu_ms"_s).toDouble(), 0, 'f', 0));
     } catch (const db::DbError& e) {
         bench::line(e.text());
         return 1;

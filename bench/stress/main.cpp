@@ -24,6 +24,8 @@
 #include <QThread>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kRegisterEntries = 400;
@@ -40,7 +42,7 @@ void savePersons(db::Connection& c) {
             c.scalar(
                  QStringLiteral("INSERT INTO PEOPLE (FIO, SEX, DATAR, PEREP, UCH_ID, ORG_ID) VALUES (:F, 1, "
                                 ":D, 0, 0, 0) RETURNING ID"),
-                 {{"F", QStringLiteral("СТРЕСС %1").arg(i)}, {"D", birth}})
+                 {{u"F"_s, QStringLiteral("СТРЕСС %1").arg(i)}, {u"D"_s, birth}})
                 .toInt();
         procedures.call(QStringLiteral("CRCLD"), QVariantList{id, birth, 1});
         t.commit();
@@ -84,10 +86,10 @@ int recordVaccinations(db::Connection& c, int person, const QString& tag, int co
             const int key =
                 c.scalar(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE, SERIA) VALUES (1, :ID, "
                                         ":D, :S) RETURNING PRI_IDS"),
-                         {{"ID", person}, {"D", QDate(2020, 1, 1).addDays(i)}, {"S", seria}})
+                         {{u"ID"_s, person}, {u"D"_s, QDate(2020, 1, 1).addDays(i)}, {u"S"_s, seria}})
                     .toInt();
             QSqlQuery q =
-                c.exec(QStringLiteral("SELECT ID, SERIA FROM PRI WHERE PRI_IDS = :K"), {{"K", key}});
+                c.exec(QStringLiteral("SELECT ID, SERIA FROM PRI WHERE PRI_IDS = :K"), {{u"K"_s, key}});
             if (!q.next() || q.value(0).toInt() != person || q.value(1).toString() != seria)
                 ++wrong;
             q.finish();

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+using namespace Qt::StringLiterals;
+
 namespace bench {
 
 namespace {
@@ -70,7 +72,7 @@ QString demoServer(int persons) {
     {
         auto admin = openRegistry(url.toString());
         const QVariant there =
-            admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{"n", name}});
+            admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{u"n"_s, name}});
         if (!there.isValid())
             admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name));
     }

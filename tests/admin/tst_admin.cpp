@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run {
@@ -89,18 +91,18 @@ int addPerson(db::Connection& c, const QString& fio, const QDate& birth, int num
     return c
         .scalar(QStringLiteral("INSERT INTO PEOPLE (FIO, SEX, SER, NUMBER, DATAR, CITY_CODE, PEREP) VALUES "
                                "(:F, 1, 'ЧБ', :N, :D, '74000001000', 1) RETURNING ID"),
-                {{"F", fio}, {"N", number}, {"D", birth}})
+                {{u"F"_s, fio}, {u"N"_s, number}, {u"D"_s, birth}})
         .toInt();
 }
 
 void addVaccination(db::Connection& c, int person, int infId, const QVariant& date, const QVariant& series) {
     c.exec(QStringLiteral("INSERT INTO PRI (ID, INF_ID, PRI_DATE, DOZA, SERIA, EPID, DATENEXT) VALUES "
                           "(:P, :I, :D, 0.5, :S, 0, :N)"),
-           {{"P", person},
-            {"I", infId},
-            {"D", date},
-            {"S", series},
-            {"N", QVariant(QMetaType(QMetaType::QDate))}});
+           {{u"P"_s, person},
+            {u"I"_s, infId},
+            {u"D"_s, date},
+            {u"S"_s, series},
+            {u"N"_s, QVariant(QMetaType(QMetaType::QDate))}});
 }
 
 // Every person's vaccinations in one canonical text, hashed: equal on two databases only when
@@ -138,18 +140,18 @@ QMap<QString, qint64> rowCounts(db::Connection& c) {
 
 // The columns of the person view the windows read.
 const QStringList kPeopleVColumns = {
-    "FIO",           "SEX",         "SER",         "NUMBER",      "COD_SMO",
-    "SNILS",         "DATAR",       "CITY_CODE",   "STREET_ID",   "HOUSE",
-    "IND_HOUSE",     "ROOM",        "IND_ROOM",    "PHONE",       "ORG_ID",
-    "STATUS",        "NSDOC",       "SDOC",        "NDOC",        "NKART",
-    "DPU",           "DSU",         "PRICHINA",    "V_OBS",       "GRZ",
-    "RAB_ID",        "UCH_ID",      "PGR",         "SERTSER",     "SERTNUM",
-    "PEREP",         "ID",          "CODEOBL",     "CODERN",      "SMO_NAME",
-    "CITY_NAME",     "CITY_SOCR",   "STREET_NAME", "STREET_SOCR", "STREET_CODE",
-    "RN_ID",         "ORG_NAME",    "ORGTYPE_ID",  "RN_NAME",     "ORGTYPE_NAME",
-    "STATUS_NAME",   "SNAT_NAME",   "ST_NAME",     "GRZ_NAME",    "SPRGRORG_NAME",
-    "UCH_NAME",      "SPRRAB_NAME", "RAB_PARENT",  "RAB_TYPE",    "RABTYPENAME",
-    "RABPARENTNAME", "ADDRESS",     "GRISK"};
+    u"FIO"_s,           u"SEX"_s,         u"SER"_s,         u"NUMBER"_s,      u"COD_SMO"_s,
+    u"SNILS"_s,         u"DATAR"_s,       u"CITY_CODE"_s,   u"STREET_ID"_s,   u"HOUSE"_s,
+    u"IND_HOUSE"_s,     u"ROOM"_s,        u"IND_ROOM"_s,    u"PHONE"_s,       u"ORG_ID"_s,
+    u"STATUS"_s,        u"NSDOC"_s,       u"SDOC"_s,        u"NDOC"_s,        u"NKART"_s,
+    u"DPU"_s,           u"DSU"_s,         u"PRICHINA"_s,    u"V_OBS"_s,       u"GRZ"_s,
+    u"RAB_ID"_s,        u"UCH_ID"_s,      u"PGR"_s,         u"SERTSER"_s,     u"SERTNUM"_s,
+    u"PEREP"_s,         u"ID"_s,          u"CODEOBL"_s,     u"CODERN"_s,      u"SMO_NAME"_s,
+    u"CITY_NAME"_s,     u"CITY_SOCR"_s,   u"STREET_NAME"_s, u"STREET_SOCR"_s, u"STREET_CODE"_s,
+    u"RN_ID"_s,         u"ORG_NAME"_s,    u"ORGTYPE_ID"_s,  u"RN_NAME"_s,     u"ORGTYPE_NAME"_s,
+    u"STATUS_NAME"_s,   u"SNAT_NAME"_s,   u"ST_NAME"_s,     u"GRZ_NAME"_s,    u"SPRGRORG_NAME"_s,
+    u"UCH_NAME"_s,      u"SPRRAB_NAME"_s, u"RAB_PARENT"_s,  u"RAB_TYPE"_s,    u"RABTYPENAME"_s,
+    u"RABPARENTNAME"_s, u"ADDRESS"_s,     u"GRISK"_s};
 
 } // namespace
 
@@ -164,7 +166,7 @@ private slots:
             QSKIP("a new embedded file; the server's creation is tested on its own");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("x.sqlite"));
-        const Run made = admin({"create", file, "--login", "sa"}, "секрет 1\nсекрет 1\n");
+        const Run made = admin({u"create"_s, file, u"--login"_s, u"sa"_s}, "секрет 1\nсекрет 1\n");
         QCOMPARE(made.code, 0);
         QVERIFY2(!made.out.contains(QStringLiteral("секрет")), qPrintable(made.out));
 
@@ -187,7 +189,7 @@ private slots:
             f.open(QIODevice::ReadOnly);
             return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
         }();
-        const Run again = admin({"create", file, "--login", "other"}, "x\nx\n");
+        const Run again = admin({u"create"_s, file, u"--login"_s, u"other"_s}, "x\nx\n");
         QCOMPARE(again.code, 1);
         QVERIFY2(again.err.contains(file), qPrintable(again.err));
         QFile f(file);
@@ -200,15 +202,16 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("passwords differ") << QStringList{"--login", "sa"} << QByteArray("один\nдва\n") << 1
-                                          << QStringLiteral("Пароли не совпадают");
+        QTest::newRow("passwords differ") << QStringList{u"--login"_s, u"sa"_s} << QByteArray("один\nдва\n")
+                                          << 1 << QStringLiteral("Пароли не совпадают");
         QTest::newRow("empty password")
-            << QStringList{"--login", "sa"} << QByteArray("\n\n") << 1 << QStringLiteral("пустым");
-        QTest::newRow("input ends") << QStringList{"--login", "sa"} << QByteArray("один\n") << 1
+            << QStringList{u"--login"_s, u"sa"_s} << QByteArray("\n\n") << 1 << QStringLiteral("пустым");
+        QTest::newRow("input ends") << QStringList{u"--login"_s, u"sa"_s} << QByteArray("один\n") << 1
                                     << QStringLiteral("Пароль не введён");
         QTest::newRow("no login") << QStringList{} << QByteArray("a\na\n") << 2 << QStringLiteral("--login");
-        QTest::newRow("password as an argument") << QStringList{"--login", "sa", "--password", "a"}
-                                                 << QByteArray("a\na\n") << 2 << QStringLiteral("--password");
+        QTest::newRow("password as an argument")
+            << QStringList{u"--login"_s, u"sa"_s, u"--password"_s, u"a"_s} << QByteArray("a\na\n") << 2
+            << QStringLiteral("--password");
     }
 
     void createRefusesAndLeavesNoFile() {
@@ -220,7 +223,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("x.sqlite"));
-        const Run r = admin(QStringList{"create", file} + options, input);
+        const Run r = admin(QStringList{u"create"_s, file} + options, input);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(file));
@@ -242,8 +245,8 @@ private slots:
             }
         });
         TestDb empty(TestDb::Empty);
-        const Run made =
-            admin({"create", dbArgument(empty.target()), "--login", role.toUpper()}, "Пароль-1\nПароль-1\n");
+        const Run made = admin({u"create"_s, dbArgument(empty.target()), u"--login"_s, role.toUpper()},
+                               "Пароль-1\nПароль-1\n");
         QCOMPARE(made.code, 0);
         QVERIFY2(made.out.contains(role), qPrintable(made.out)); // the name its users will type
         QVERIFY(empty.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM S_INF")).toInt() > 0);
@@ -263,7 +266,7 @@ private slots:
                                      db::Connection::open(t, {role, QStringLiteral("Пароль-2"), false}));
         }
 
-        const Run again = admin({"create", dbArgument(empty.target()), "--login", role}, "x\nx\n");
+        const Run again = admin({u"create"_s, dbArgument(empty.target()), u"--login"_s, role}, "x\nx\n");
         QCOMPARE(again.code, 1);
         QVERIFY2(again.err.contains(QStringLiteral("не пуста")), qPrintable(again.err));
     }
@@ -271,19 +274,19 @@ private slots:
     void sqlPrintsTheViewAsCsv() {
         TestDb reg;
         const int id = addPerson(reg.conn(), QStringLiteral("ЁЛКИН, ИВАН \"МЛ.\""), QDate(2001, 2, 3), 555);
-        const Run all = admin({"sql", dbArgument(reg.target()), "select * from PEOPLEV"});
+        const Run all = admin({u"sql"_s, dbArgument(reg.target()), u"select * from PEOPLEV"_s});
         QCOMPARE(all.code, 0);
         const QStringList header = lines(all.out).value(0).split(QLatin1Char(','));
         for (const QString& column : kPeopleVColumns)
             QVERIFY2(upper(header).contains(column), qPrintable(column));
 
         const Run one =
-            admin({"sql", dbArgument(reg.target()),
+            admin({u"sql"_s, dbArgument(reg.target()),
                    QStringLiteral("select FIO, DATAR, NUMBER from PeopleV where ID = %1").arg(id)});
         QCOMPARE(one.code, 0);
         const QStringList rows = lines(one.out);
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(upper(rows.at(0).split(QLatin1Char(','))), QStringList({"FIO", "DATAR", "NUMBER"}));
+        QCOMPARE(upper(rows.at(0).split(QLatin1Char(','))), QStringList({u"FIO"_s, u"DATAR"_s, u"NUMBER"_s}));
         QCOMPARE(rows.at(1), QStringLiteral("\"ЁЛКИН, ИВАН \"\"МЛ.\"\"\",2001-02-03,555"));
     }
 
@@ -308,37 +311,40 @@ private slots:
               "  <object kind=\"text\" x=\"80\" y=\"0\" width=\"40\" height=\"6\">[Конец]</object>\n"
               " </band>\n</torvelinReport>\n");
         const QString db = dbArgument(reg.target());
-        const QStringList period = {"--from", "01.03.2007", "--to", "2007-03-31"};
-        const Run pdf = admin(QStringList{"report", db, dir.filePath("q.sql"), dir.filePath("f.frf")} +
-                              period + QStringList{"--out", dir.filePath("r.pdf")});
+        const QStringList period = {u"--from"_s, u"01.03.2007"_s, u"--to"_s, u"2007-03-31"_s};
+        const Run pdf =
+            admin(QStringList{u"report"_s, db, dir.filePath(u"q.sql"_s), dir.filePath(u"f.frf"_s)} + period +
+                  QStringList{u"--out"_s, dir.filePath(u"r.pdf"_s)});
         QCOMPARE(pdf.code, 0);
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), {dir.filePath("r.pdf"), QStringLiteral("-")});
+        text.start(QStringLiteral("pdftotext"), {dir.filePath(u"r.pdf"_s), QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));
         const QString shown = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY(shown.contains(QStringLiteral("ЁЛКИН ИВАН")));
         QVERIFY(shown.contains(QStringLiteral("31.03.2007")));
         QVERIFY(!shown.contains(QStringLiteral("ЯКОВЛЕВ")));
 
-        const Run xlsx = admin(QStringList{"report", db, dir.filePath("q.sql"), dir.filePath("f.frf")} +
-                               period + QStringList{"--out", dir.filePath("r.xlsx")});
+        const Run xlsx =
+            admin(QStringList{u"report"_s, db, dir.filePath(u"q.sql"_s), dir.filePath(u"f.frf"_s)} + period +
+                  QStringList{u"--out"_s, dir.filePath(u"r.xlsx"_s)});
         QCOMPARE(xlsx.code, 0);
         QProcess sheet;
         sheet.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-c"),
                      QStringLiteral("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
                                     "print(z.read('xl/sharedStrings.xml').decode())"),
-                     dir.filePath("r.xlsx")});
+                     dir.filePath(u"r.xlsx"_s)});
         QVERIFY(sheet.waitForFinished(30000));
         QVERIFY(QString::fromUtf8(sheet.readAllStandardOutput()).contains(QStringLiteral("ЁЛКИН ИВАН")));
 
-        const Run bad = admin(QStringList{"report", db, dir.filePath("bad.sql"), dir.filePath("f.frf")} +
-                              period + QStringList{"--out", dir.filePath("bad.pdf")});
+        const Run bad =
+            admin(QStringList{u"report"_s, db, dir.filePath(u"bad.sql"_s), dir.filePath(u"f.frf"_s)} +
+                  period + QStringList{u"--out"_s, dir.filePath(u"bad.pdf"_s)});
         QCOMPARE(bad.code, 1);
         QVERIFY(bad.err.contains(QStringLiteral(":d1")));
-        QVERIFY(!QFile::exists(dir.filePath("bad.pdf")));
-        QCOMPARE(admin({"report", db, dir.filePath("q.sql"), dir.filePath("f.frf"), "--out",
-                        dir.filePath("r.doc")})
+        QVERIFY(!QFile::exists(dir.filePath(u"bad.pdf"_s)));
+        QCOMPARE(admin({u"report"_s, db, dir.filePath(u"q.sql"_s), dir.filePath(u"f.frf"_s), u"--out"_s,
+                        dir.filePath(u"r.doc"_s)})
                      .code,
                  2);
     }
@@ -346,23 +352,25 @@ private slots:
     void callPrintsTheResultAndReturnValue_data() {
         QTest::addColumn<QStringList>("call");
         QTest::addColumn<QStringList>("expected"); // every line, RETURN_VALUE last
-        QTest::newRow("function, Russian date") << QStringList{"retdatr", "31.03.2020", "0", "1", "0"}
-                                                << QStringList{"retdatr", "2020-02-29", "RETURN_VALUE=0"};
-        QTest::newRow("function, ISO date") << QStringList{"RETDATR", "2021-03-01", "1", "0", "1"}
-                                            << QStringList{"retdatr", "2020-02-29", "RETURN_VALUE=0"};
+        QTest::newRow("function, Russian date")
+            << QStringList{u"retdatr"_s, u"31.03.2020"_s, u"0"_s, u"1"_s, u"0"_s}
+            << QStringList{u"retdatr"_s, u"2020-02-29"_s, u"RETURN_VALUE=0"_s};
+        QTest::newRow("function, ISO date")
+            << QStringList{u"RETDATR"_s, u"2021-03-01"_s, u"1"_s, u"0"_s, u"1"_s}
+            << QStringList{u"retdatr"_s, u"2020-02-29"_s, u"RETURN_VALUE=0"_s};
         QTest::newRow("unknown procedure of the calendar")
-            << QStringList{"RETNEXTPRIV", "987654", "1", "01.01.2020"}
-            << QStringList{"I,D", "0,", "RETURN_VALUE=0"};
+            << QStringList{u"RETNEXTPRIV"_s, u"987654"_s, u"1"_s, u"01.01.2020"_s}
+            << QStringList{u"I,D"_s, u"0,"_s, u"RETURN_VALUE=0"_s};
         QTest::newRow("search that finds nobody")
-            << QStringList{"VYBPEOPLE", "НИКТО%", "-1"}
-            << QStringList{"FIO,NUMBER,ID,DATAR,ADDRESS,UCH_ID", "RETURN_VALUE=0"};
+            << QStringList{u"VYBPEOPLE"_s, u"НИКТО%"_s, u"-1"_s}
+            << QStringList{u"FIO,NUMBER,ID,DATAR,ADDRESS,UCH_ID"_s, u"RETURN_VALUE=0"_s};
     }
 
     void callPrintsTheResultAndReturnValue() {
         QFETCH(QStringList, call);
         QFETCH(QStringList, expected);
         TestDb reg;
-        const Run r = admin(QStringList{"call", dbArgument(reg.target())} + call);
+        const Run r = admin(QStringList{u"call"_s, dbArgument(reg.target())} + call);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QStringList got = lines(r.out);
         QCOMPARE(got.size(), expected.size());
@@ -375,17 +383,18 @@ private slots:
         reg.conn().exec(
             QStringLiteral("INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, SERIES, CITYSTREET) VALUES "
                            "(77, 'КУЗНЕЦОВ ИГОРЬ', :D, 123456, 1, 'АБ', '740000010000123')"),
-            {{"D", QDate(2020, 1, 31)}});
-        const Run first = admin({"call", dbArgument(reg.target()), "INSFOMS", "77"});
+            {{u"D"_s, QDate(2020, 1, 31)}});
+        const Run first = admin({u"call"_s, dbArgument(reg.target()), u"INSFOMS"_s, u"77"_s});
         QVERIFY2(first.code == 0, qPrintable(first.err));
         const QString last = lines(first.out).value(lines(first.out).size() - 1);
         QVERIFY(last.startsWith(QLatin1String("RETURN_VALUE=")));
         const int id = last.mid(13).toInt();
         QVERIFY(id > 0);
-        QCOMPARE(
-            reg.conn().scalar(QStringLiteral("SELECT FIO FROM PEOPLE WHERE ID = :I"), {{"I", id}}).toString(),
-            QStringLiteral("КУЗНЕЦОВ ИГОРЬ"));
-        const Run second = admin({"call", dbArgument(reg.target()), "INSFOMS", "77"});
+        QCOMPARE(reg.conn()
+                     .scalar(QStringLiteral("SELECT FIO FROM PEOPLE WHERE ID = :I"), {{u"I"_s, id}})
+                     .toString(),
+                 QStringLiteral("КУЗНЕЦОВ ИГОРЬ"));
+        const Run second = admin({u"call"_s, dbArgument(reg.target()), u"INSFOMS"_s, u"77"_s});
         QCOMPARE(lines(second.out).last(), last);
         QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(), 1);
     }
@@ -395,13 +404,14 @@ private slots:
         TestDb reg;
         const QString db = dbArgument(reg.target());
         const int id = addPerson(reg.conn(), QStringLiteral("ПЕТРОВ, ИВАН"), QDate(2001, 2, 3), 555);
-        QCOMPARE(admin({"sql", db,
+        QCOMPARE(admin({u"sql"_s, db,
                         QStringLiteral("UPDATE PEOPLE SET NUMBER = 556, SER = NULL WHERE ID = %1").arg(id)})
                      .code,
                  0);
-        QCOMPARE(admin({"sql", db, QStringLiteral("DELETE FROM PEOPLE WHERE ID = %1").arg(id)}).code, 0);
+        QCOMPARE(admin({u"sql"_s, db, QStringLiteral("DELETE FROM PEOPLE WHERE ID = %1").arg(id)}).code, 0);
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        const Run r = admin({"journal", db, "--from", today, "--to", today, "--table", "people"});
+        const Run r =
+            admin({u"journal"_s, db, u"--from"_s, today, u"--to"_s, today, u"--table"_s, u"people"_s});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QStringList got = lines(r.out);
         QCOMPARE(got.size(), 4);
@@ -417,11 +427,11 @@ private slots:
         };
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(got.at(i).startsWith(today), qPrintable(got.at(i)));
-            QVERIFY2(got.at(i).endsWith(expected.at(i)), qPrintable(got.at(i) + "\n" + expected.at(i)));
+            QVERIFY2(got.at(i).endsWith(expected.at(i)), qPrintable(got.at(i) + u"\n"_s + expected.at(i)));
         }
         const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
-        QCOMPARE(lines(admin({"journal", db, "--to", yesterday}).out).size(), 1);
-        QCOMPARE(lines(admin({"journal", db, "--table", "PRI"}).out).size(), 1);
+        QCOMPARE(lines(admin({u"journal"_s, db, u"--to"_s, yesterday}).out).size(), 1);
+        QCOMPARE(lines(admin({u"journal"_s, db, u"--table"_s, u"PRI"_s}).out).size(), 1);
     }
 
     // The register import from the command line: the window's import, progress on standard error.
@@ -439,9 +449,9 @@ private slots:
             rows << (i == 4 ? QVariantList{QStringLiteral("*")} + r : r);
         }
         QVERIFY(DbfWriter::save(file, DbfWriter::registerFields(), rows));
-        const Run run = admin({"import-register", dbArgument(reg.target()), file});
+        const Run run = admin({u"import-register"_s, dbArgument(reg.target()), file});
         QVERIFY2(run.code == 0, qPrintable(run.err));
-        QCOMPARE(lines(run.out), QStringList({"TOTAL,LOADED,DELETED,REFUSED", "8,7,1,0"}));
+        QCOMPARE(lines(run.out), QStringList({u"TOTAL,LOADED,DELETED,REFUSED"_s, u"8,7,1,0"_s}));
         QVERIFY2(run.err.contains(QStringLiteral("1 из 8 (12%)")) &&
                      run.err.contains(QStringLiteral("5 из 8 (62%)")),
                  qPrintable(run.err));
@@ -449,7 +459,7 @@ private slots:
         QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT count(*) FROM REESTR")).toInt(), 7);
 
         QVERIFY(QFile::resize(file, QFileInfo(file).size() - 50));
-        const Run cut = admin({"import-register", dbArgument(reg.target()), file});
+        const Run cut = admin({u"import-register"_s, dbArgument(reg.target()), file});
         QCOMPARE(cut.code, 1);
         QVERIFY2(cut.err.contains(QStringLiteral("Реестр населения не обновлен")), qPrintable(cut.err));
         QCOMPARE(reg.conn().scalar(QStringLiteral("SELECT count(*) FROM REESTR")).toInt(), 7);
@@ -460,13 +470,14 @@ private slots:
         TestDb reg;
         const int id = addPerson(reg.conn(), QStringLiteral("ПЕТРОВ ПЁТР"), QDate(2020, 1, 15), 1);
         const QString db = dbArgument(reg.target());
-        QCOMPARE(admin({"call", db, "CRPROGNOZ", QString::number(id)}).code, 0);
-        const Run forecast = admin({"forecast", db, "--person", QString::number(id), "--date", "2020-03-31"});
+        QCOMPARE(admin({u"call"_s, db, u"CRPROGNOZ"_s, QString::number(id)}).code, 0);
+        const Run forecast =
+            admin({u"forecast"_s, db, u"--person"_s, QString::number(id), u"--date"_s, u"2020-03-31"_s});
         QVERIFY2(forecast.code == 0, qPrintable(forecast.err));
         const QStringList f = lines(forecast.out);
         QCOMPARE(f.value(0),
                  QStringLiteral("NOSOLOGY,LAST_DATE,LAST_PROC,NEXT_PROC,EARLIEST,DUE,LATEST,STATUS"));
-        const Run plan = admin({"plan", db, "--from", "2020-03-01", "--to", "2020-03-31"});
+        const Run plan = admin({u"plan"_s, db, u"--from"_s, u"2020-03-01"_s, u"--to"_s, u"2020-03-31"_s});
         QVERIFY2(plan.code == 0, qPrintable(plan.err));
         const QStringList p = lines(plan.out);
         QCOMPARE(p.value(0), QStringLiteral("ID,FIO,DATAR,UCH_ID,NOSOLOGY,PROC,DUE,LATEST,STATUS"));
@@ -490,59 +501,65 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing") << QStringList{} << 2 << QStringLiteral("Использование");
-        QTest::newRow("unknown verb") << QStringList{"drop", "DB"} << 2 << QStringLiteral("drop");
+        QTest::newRow("unknown verb") << QStringList{u"drop"_s, u"DB"_s} << 2 << QStringLiteral("drop");
         QTest::newRow("sql without statement")
-            << QStringList{"sql", "DB"} << 2 << QStringLiteral("sql БД ЗАПРОС");
-        QTest::newRow("sql, two statements")
-            << QStringList{"sql", "DB", "select 1", "select 2"} << 2 << QStringLiteral("select 2");
+            << QStringList{u"sql"_s, u"DB"_s} << 2 << QStringLiteral("sql БД ЗАПРОС");
+        QTest::newRow("sql, two statements") << QStringList{u"sql"_s, u"DB"_s, u"select 1"_s, u"select 2"_s}
+                                             << 2 << QStringLiteral("select 2");
         QTest::newRow("unknown table")
-            << QStringList{"sql", "DB", "select * from NOSUCH"} << 1 << QStringLiteral("nosuch");
+            << QStringList{u"sql"_s, u"DB"_s, u"select * from NOSUCH"_s} << 1 << QStringLiteral("nosuch");
         QTest::newRow("unknown procedure")
-            << QStringList{"call", "DB", "NOSUCH"} << 2 << QStringLiteral("VYBPEOPLE");
-        QTest::newRow("too few arguments")
-            << QStringList{"call", "DB", "CRCLD", "1"} << 2 << QStringLiteral("CRCLD ID DATAR SEX");
-        QTest::newRow("not a date") << QStringList{"call", "DB", "retdatr", "31.02.2020", "0", "0", "0"} << 1
-                                    << QStringLiteral("31.02.2020");
+            << QStringList{u"call"_s, u"DB"_s, u"NOSUCH"_s} << 2 << QStringLiteral("VYBPEOPLE");
+        QTest::newRow("too few arguments") << QStringList{u"call"_s, u"DB"_s, u"CRCLD"_s, u"1"_s} << 2
+                                           << QStringLiteral("CRCLD ID DATAR SEX");
+        QTest::newRow("not a date") << QStringList{u"call"_s, u"DB"_s, u"retdatr"_s, u"31.02.2020"_s,
+                                                   u"0"_s,    u"0"_s,  u"0"_s}
+                                    << 1 << QStringLiteral("31.02.2020");
         QTest::newRow("not a whole number")
-            << QStringList{"call", "DB", "retdatr", "01.02.2020", "1.5", "0", "0"} << 1
+            << QStringList{u"call"_s, u"DB"_s, u"retdatr"_s, u"01.02.2020"_s, u"1.5"_s, u"0"_s, u"0"_s} << 1
             << QStringLiteral("1.5");
-        QTest::newRow("upgrade, current") << QStringList{"upgrade", "DB"} << 0 << QString();
+        QTest::newRow("upgrade, current") << QStringList{u"upgrade"_s, u"DB"_s} << 0 << QString();
         QTest::newRow("check, sound")
-            << QStringList{"check", "DB"} << 0 << QStringLiteral("Нарушений не найдено");
+            << QStringList{u"check"_s, u"DB"_s} << 0 << QStringLiteral("Нарушений не найдено");
         QTest::newRow("backup over a file")
-            << QStringList{"backup", "DB", "/etc/hostname"} << 1 << QStringLiteral("/etc/hostname");
+            << QStringList{u"backup"_s, u"DB"_s, u"/etc/hostname"_s} << 1 << QStringLiteral("/etc/hostname");
         QTest::newRow("journal, not a date")
-            << QStringList{"journal", "DB", "--from", "13.12.2026"} << 2 << QStringLiteral("13.12.2026");
+            << QStringList{u"journal"_s, u"DB"_s, u"--from"_s, u"13.12.2026"_s} << 2
+            << QStringLiteral("13.12.2026");
         QTest::newRow("forecast, unknown person")
-            << QStringList{"forecast", "DB", "--person", "999999"} << 1 << QStringLiteral("999999");
+            << QStringList{u"forecast"_s, u"DB"_s, u"--person"_s, u"999999"_s} << 1
+            << QStringLiteral("999999");
         QTest::newRow("forecast, no person")
-            << QStringList{"forecast", "DB"} << 2 << QStringLiteral("--person");
+            << QStringList{u"forecast"_s, u"DB"_s} << 2 << QStringLiteral("--person");
         QTest::newRow("plan, period backwards")
-            << QStringList{"plan", "DB", "--from", "2020-03-31", "--to", "2020-03-01"} << 2
+            << QStringList{u"plan"_s, u"DB"_s, u"--from"_s, u"2020-03-31"_s, u"--to"_s, u"2020-03-01"_s} << 2
             << QStringLiteral("--from");
         QTest::newRow("plan, not a date")
-            << QStringList{"plan", "DB", "--from", "2020-02-31", "--to", "2020-03-01"} << 2
+            << QStringList{u"plan"_s, u"DB"_s, u"--from"_s, u"2020-02-31"_s, u"--to"_s, u"2020-03-01"_s} << 2
             << QStringLiteral("2020-02-31");
-        QTest::newRow("missing file") << QStringList{"sql", "/nonexistent/x.sqlite", "select 1"} << 1
+        QTest::newRow("missing file") << QStringList{u"sql"_s, u"/nonexistent/x.sqlite"_s, u"select 1"_s} << 1
                                       << QStringLiteral("/nonexistent/x.sqlite");
         // Nonsense is refused, never done.
         QTest::newRow("calendar for nobody")
-            << QStringList{"call", "DB", "CRCLD", "999999", "01.01.2020", "1"} << 1
+            << QStringList{u"call"_s, u"DB"_s, u"CRCLD"_s, u"999999"_s, u"01.01.2020"_s, u"1"_s} << 1
             << QStringLiteral("999999");
         QTest::newRow("houses of no site")
-            << QStringList{"call", "DB", "spHOUSES", "", "", "", ""} << 1 << QStringLiteral("spHOUSES");
+            << QStringList{u"call"_s, u"DB"_s, u"spHOUSES"_s, u""_s, u""_s, u""_s, u""_s} << 1
+            << QStringLiteral("spHOUSES");
         QTest::newRow("age past the calendar")
-            << QStringList{"call", "DB", "retdatr", "01.01.2020", "0", "99999999", "0"} << 1
-            << QStringLiteral("вне календаря");
+            << QStringList{u"call"_s, u"DB"_s, u"retdatr"_s, u"01.01.2020"_s, u"0"_s, u"99999999"_s, u"0"_s}
+            << 1 << QStringLiteral("вне календаря");
         QTest::newRow("register emptied unasked")
-            << QStringList{"call", "DB", "DROPREESTR"} << 1 << QStringLiteral("--yes");
+            << QStringList{u"call"_s, u"DB"_s, u"DROPREESTR"_s} << 1 << QStringLiteral("--yes");
         QTest::newRow("file named like a server")
-            << QStringList{"create", "localhost", "--login", "sa"} << 2 << QStringLiteral("postgresql://");
+            << QStringList{u"create"_s, u"localhost"_s, u"--login"_s, u"sa"_s} << 2
+            << QStringLiteral("postgresql://");
         QTest::newRow("no database named")
-            << QStringList{"sql", "", "select 1"} << 2 << QStringLiteral("Не указана база данных");
+            << QStringList{u"sql"_s, u""_s, u"select 1"_s} << 2 << QStringLiteral("Не указана база данных");
         // The engine's failures in the user's words.
         QTest::newRow("unknown table, in Russian")
-            << QStringList{"sql", "DB", "select * from NOSUCH"} << 1 << QStringLiteral("нет нужной таблицы");
+            << QStringList{u"sql"_s, u"DB"_s, u"select * from NOSUCH"_s} << 1
+            << QStringLiteral("нет нужной таблицы");
     }
 
     void exitCodes() {
@@ -570,10 +587,11 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         const QString newer = QStringLiteral("более новой версией программы");
-        const QStringList verbs[] = {{"sql", "DB", "select count(*) from PEOPLE"},
-                                     {"call", "DB", "retdatr", "01.01.2020", "1", "0", "0"},
-                                     {"demo", "DB", "--persons", "1"},
-                                     {"copy", "DB", "NEW", "--login", "sa"}};
+        const QStringList verbs[] = {
+            {u"sql"_s, u"DB"_s, u"select count(*) from PEOPLE"_s},
+            {u"call"_s, u"DB"_s, u"retdatr"_s, u"01.01.2020"_s, u"1"_s, u"0"_s, u"0"_s},
+            {u"demo"_s, u"DB"_s, u"--persons"_s, u"1"_s},
+            {u"copy"_s, u"DB"_s, u"NEW"_s, u"--login"_s, u"sa"_s}};
         for (const QStringList& v : verbs) {
             QTest::addRow("%s, newer", qPrintable(v.first())) << v << "V + 1" << 1 << newer;
             QTest::addRow("%s, older", qPrintable(v.first()))
@@ -581,9 +599,9 @@ private slots:
             QTest::addRow("%s, nonsense", qPrintable(v.first()))
                 << v << "-7" << 1 << QStringLiteral("испорчена");
         }
-        QTest::newRow("upgrade, newer") << QStringList{"upgrade", "DB"} << "V + 1" << 1 << newer;
+        QTest::newRow("upgrade, newer") << QStringList{u"upgrade"_s, u"DB"_s} << "V + 1" << 1 << newer;
         QTest::newRow("upgrade, nonsense")
-            << QStringList{"upgrade", "DB"} << "-7" << 1 << QStringLiteral("испорчена");
+            << QStringList{u"upgrade"_s, u"DB"_s} << "-7" << 1 << QStringLiteral("испорчена");
     }
     void everyVerbChecksTheSchemaVersion() {
         QFETCH(QStringList, args);
@@ -611,22 +629,22 @@ private slots:
         TestDb reg;
         reg.conn().exec(
             QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = %1").arg(db::currentSchemaVersion() - 1));
-        const Run up = admin({"upgrade", dbArgument(reg.target())});
+        const Run up = admin({u"upgrade"_s, dbArgument(reg.target())});
         QVERIFY2(up.code == 0 && up.out.contains(QStringLiteral("обновлён")), qPrintable(up.err));
-        QCOMPARE(admin({"sql", dbArgument(reg.target()), "select 1"}).code, 0);
+        QCOMPARE(admin({u"sql"_s, dbArgument(reg.target()), u"select 1"_s}).code, 0);
     }
 
     // Procedures that delete data wholesale run only when the script says --yes.
     void deletingProcedureNeedsYes() {
         TestDb reg;
-        const Run r = admin({"call", dbArgument(reg.target()), "DROPREESTR", "--yes"});
+        const Run r = admin({u"call"_s, dbArgument(reg.target()), u"DROPREESTR"_s, u"--yes"_s});
         QVERIFY2(r.code == 0, qPrintable(r.err));
     }
 
     // A result that could not be written is a failure.
     void fullDiskIsAFailure() {
         TestDb reg;
-        const Run r = admin({"sql", dbArgument(reg.target()), "select * from PEOPLEV"}, {},
+        const Run r = admin({u"sql"_s, dbArgument(reg.target()), u"select * from PEOPLEV"_s}, {},
                             [](QProcess& p) { p.setStandardOutputFile(QStringLiteral("/dev/full")); });
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("нет места на диске")), qPrintable(r.err));
@@ -635,7 +653,7 @@ private slots:
     static QString onEmptyRegistry(const QTemporaryDir& dir) {
         const QString file = dir.filePath(QStringLiteral("reg.sqlite"));
         if (!QFile::exists(file))
-            admin({"create", file, "--login", "sa"}, "pw\npw\n");
+            admin({u"create"_s, file, u"--login"_s, u"sa"_s}, "pw\npw\n");
         return file;
     }
 
@@ -652,14 +670,14 @@ private slots:
             f.open(QIODevice::WriteOnly);
             f.write(QByteArray(4096, 'x'));
         }
-        const Run onEmpty = admin({"sql", empty, "select 1"});
+        const Run onEmpty = admin({u"sql"_s, empty, u"select 1"_s});
         QCOMPARE(onEmpty.code, 1);
         QVERIFY2(onEmpty.err.contains(QStringLiteral("пуст")), qPrintable(onEmpty.err));
         QCOMPARE(QFileInfo(empty).size(), 0);
-        const Run onText = admin({"sql", text, "select 1"});
+        const Run onText = admin({u"sql"_s, text, u"select 1"_s});
         QCOMPARE(onText.code, 1);
         QVERIFY2(onText.err.contains(QStringLiteral("не является базой данных")), qPrintable(onText.err));
-        const Run two = admin({"sql", onEmptyRegistry(dir), "select 1; select 2"});
+        const Run two = admin({u"sql"_s, onEmptyRegistry(dir), u"select 1; select 2"_s});
         QCOMPARE(two.code, 1);
         QVERIFY2(two.err.contains(QStringLiteral("один запрос")), qPrintable(two.err));
     }
@@ -671,7 +689,7 @@ private slots:
             QSKIP("embedded files");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("r.sqlite"));
-        QCOMPARE(admin({"create", file, "--login", "sa"}, "pw\npw\n").code, 0);
+        QCOMPARE(admin({u"create"_s, file, u"--login"_s, u"sa"_s}, "pw\npw\n").code, 0);
         const bool root = ::geteuid() == 0;
         // Root may write anywhere: the registry is read by another account, as an archive copy is.
         QFile::setPermissions(file,
@@ -684,12 +702,12 @@ private slots:
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         });
         const auto asReader = [&](const QString& sql) {
-            return admin({"sql", file, sql}, {}, [&](QProcess& p) {
+            return admin({u"sql"_s, file, sql}, {}, [&](QProcess& p) {
                 if (!root)
                     return;
                 p.setProgram(QStringLiteral("setpriv"));
-                p.setArguments({"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                QStringLiteral(RODMI_ADMIN_PATH), "sql", file, sql});
+                p.setArguments({u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
+                                QStringLiteral(RODMI_ADMIN_PATH), u"sql"_s, file, sql});
             });
         };
         const Run read = asReader(QStringLiteral("select count(*) from S_INF"));
@@ -707,9 +725,9 @@ private slots:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source.sqlite"));
         const QString target = dir.filePath(QStringLiteral("copy.sqlite"));
-        QCOMPARE(admin({"create", source, "--login", "sa"}, "pw\npw\n").code, 0);
+        QCOMPARE(admin({u"create"_s, source, u"--login"_s, u"sa"_s}, "pw\npw\n").code, 0);
         QProcess p;
-        p.start(QStringLiteral(RODMI_ADMIN_PATH), {"copy", source, target});
+        p.start(QStringLiteral(RODMI_ADMIN_PATH), {u"copy"_s, source, target});
         QVERIFY(p.waitForReadyRead(60000)); // the first table is copied
         ::kill(pid_t(p.processId()), SIGSTOP);
         if (p.state() != QProcess::Running)
@@ -719,7 +737,7 @@ private slots:
         p.waitForFinished();
         QVERIFY(!seenEarly);
         QVERIFY(!QFile::exists(target));
-        const Run again = admin({"copy", source, target});
+        const Run again = admin({u"copy"_s, source, target});
         QVERIFY2(again.code == 0, qPrintable(again.err));
     }
 
@@ -729,8 +747,8 @@ private slots:
         TestDb none(TestDb::Empty); // the engine under test: its target is where the copy goes
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source.sqlite"));
-        QCOMPARE(admin({"create", source, "--login", "sa"}, "pw\npw\n").code, 0);
-        const Run demo = admin({"demo", source, "--persons", "40", "--seed", "7"});
+        QCOMPARE(admin({u"create"_s, source, u"--login"_s, u"sa"_s}, "pw\npw\n").code, 0);
+        const Run demo = admin({u"demo"_s, source, u"--persons"_s, u"40"_s, u"--seed"_s, u"7"_s});
         QVERIFY2(demo.code == 0, qPrintable(demo.err));
         db::Target sourceTarget;
         sourceTarget.file = source;
@@ -749,7 +767,8 @@ private slots:
         QVERIFY(counts.value(QStringLiteral("REESTR")) > 0);
 
         const QString target = dbArgument(none.target());
-        const Run copied = admin({"copy", source, TestDb::onServer() ? target : dir.filePath("copy.sqlite")});
+        const Run copied =
+            admin({u"copy"_s, source, TestDb::onServer() ? target : dir.filePath(u"copy.sqlite"_s)});
         QVERIFY2(copied.code == 0, qPrintable(copied.err));
         QVERIFY(copied.out.contains(QStringLiteral("PRI: %1\n").arg(counts.value(QStringLiteral("PRI")))));
 
@@ -758,7 +777,7 @@ private slots:
             dst = none.openAnother();
         } else {
             db::Target t;
-            t.file = dir.filePath("copy.sqlite");
+            t.file = dir.filePath(u"copy.sqlite"_s);
             dst = db::Connection::open(t, {});
             QVERIFY(db::logins::check(*dst, QStringLiteral("sa"), QStringLiteral("pw")));
         }
@@ -771,10 +790,11 @@ private slots:
             dst->scalar(QStringLiteral("INSERT INTO PRI (ID, INF_ID) VALUES (1, 3) RETURNING PRI_IDS"))
                 .toInt();
         QVERIFY(next > src->scalar(QStringLiteral("SELECT MAX(PRI_IDS) FROM PRI")).toInt());
-        dst->exec(QStringLiteral("DELETE FROM PRI WHERE PRI_IDS = :I"), {{"I", next}});
+        dst->exec(QStringLiteral("DELETE FROM PRI WHERE PRI_IDS = :I"), {{u"I"_s, next}});
 
         // A database that holds anything is never copied into.
-        const Run twice = admin({"copy", source, TestDb::onServer() ? target : dir.filePath("copy.sqlite")});
+        const Run twice =
+            admin({u"copy"_s, source, TestDb::onServer() ? target : dir.filePath(u"copy.sqlite"_s)});
         QCOMPARE(twice.code, 1);
         QMap<QString, qint64> journalled = counts;
         journalled[QStringLiteral("JOURNAL")] += 2; // the insert and the delete just above
@@ -783,7 +803,7 @@ private slots:
         if (TestDb::onServer()) {
             // Back from the server into a new file, the embedded logins with it.
             const QString back = dir.filePath(QStringLiteral("back.sqlite"));
-            const Run returned = admin({"copy", target, back});
+            const Run returned = admin({u"copy"_s, target, back});
             QVERIFY2(returned.code == 0, qPrintable(returned.err));
             db::Target t;
             t.file = back;
@@ -795,9 +815,11 @@ private slots:
             // A registry made on the server has no embedded logins: its file copy needs its first.
             TestDb made;
             const QString file = dir.filePath(QStringLiteral("made.sqlite"));
-            QCOMPARE(admin({"copy", dbArgument(made.target()), file}).code, 2);
+            QCOMPARE(admin({u"copy"_s, dbArgument(made.target()), file}).code, 2);
             QVERIFY(!QFile::exists(file));
-            QCOMPARE(admin({"copy", dbArgument(made.target()), file, "--login", "sa"}, "pw2\npw2\n").code, 0);
+            QCOMPARE(
+                admin({u"copy"_s, dbArgument(made.target()), file, u"--login"_s, u"sa"_s}, "pw2\npw2\n").code,
+                0);
             t.file = file;
             auto m = db::Connection::open(t, {});
             QVERIFY(db::logins::check(*m, QStringLiteral("sa"), QStringLiteral("pw2")));
@@ -810,16 +832,16 @@ private slots:
         TestDb none(TestDb::Empty);
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("supplied.sqlite"));
-        QCOMPARE(admin({"create", source, "--login", "sa"}, "pw\npw\n").code, 0);
+        QCOMPARE(admin({u"create"_s, source, u"--login"_s, u"sa"_s}, "pw\npw\n").code, 0);
         const QString target =
             TestDb::onServer() ? dbArgument(none.target()) : dir.filePath(QStringLiteral("place.sqlite"));
-        const Run noPath = admin({"attach", " ", target});
+        const Run noPath = admin({u"attach"_s, u" "_s, target});
         QCOMPARE(noPath.code, 1);
         QVERIFY(noPath.err.contains(QStringLiteral("Укажите путь к файлу базы данных!!!")));
-        const Run attached = admin({"attach", source, target});
+        const Run attached = admin({u"attach"_s, source, target});
         QVERIFY2(attached.code == 0, qPrintable(attached.err));
         QVERIFY(attached.out.startsWith(QStringLiteral("База подключена успешно!")));
-        const Run again = admin({"attach", source, target});
+        const Run again = admin({u"attach"_s, source, target});
         QCOMPARE(again.code, 1);
         QVERIFY(again.err.contains(QStringLiteral("База уже подключена!")));
     }

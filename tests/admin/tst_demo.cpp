@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDate today(2026, 6, 15);
@@ -86,10 +88,10 @@ private slots:
         db::Connection& c = t.conn();
         const demo::Summary s = fill(c, 3);
         QCOMPARE(int(s.persons), persons);
-        QCOMPARE(count(c, "SELECT COUNT(*) FROM PEOPLE"), persons);
+        QCOMPARE(count(c, u"SELECT COUNT(*) FROM PEOPLE"_s), persons);
 
         // Both sexes, children and adults, each a fair share.
-        const int men = count(c, "SELECT COUNT(*) FROM PEOPLE WHERE SEX = 1");
+        const int men = count(c, u"SELECT COUNT(*) FROM PEOPLE WHERE SEX = 1"_s);
         QVERIFY2(men > persons / 4 && men < persons * 3 / 4, qPrintable(QString::number(men)));
         const QString adultBirth = today.addYears(-18).toString(Qt::ISODate);
         const int children =
@@ -97,7 +99,7 @@ private slots:
         QVERIFY2(children > persons / 10 && children < persons / 2, qPrintable(QString::number(children)));
 
         // Surnames and patronymics agree with the sex.
-        for (const QStringList& row : rowsOf(c, "SELECT FIO, SEX FROM PEOPLE")) {
+        for (const QStringList& row : rowsOf(c, u"SELECT FIO, SEX FROM PEOPLE"_s)) {
             const QStringList parts = row.at(0).split(QLatin1Char(' '));
             QCOMPARE(parts.size(), 3);
             const bool man = row.at(1) == QLatin1String("1");
@@ -109,22 +111,23 @@ private slots:
 
         // Every person has a calendar; cards and policies are unique; the sites' houses are lived in.
         QCOMPARE(
-            count(c,
-                  "SELECT COUNT(*) FROM PEOPLE p WHERE NOT EXISTS (SELECT 1 FROM CLD d WHERE d.ID = p.ID)"),
+            count(
+                c,
+                u"SELECT COUNT(*) FROM PEOPLE p WHERE NOT EXISTS (SELECT 1 FROM CLD d WHERE d.ID = p.ID)"_s),
             0);
-        QCOMPARE(count(c, "SELECT COUNT(DISTINCT NKART) FROM PEOPLE"), persons);
-        QCOMPARE(count(c, "SELECT COUNT(DISTINCT NUMBER) FROM PEOPLE"), persons);
-        QVERIFY(count(c, "SELECT COUNT(*) FROM PEOPLE WHERE UCH_ID > 0") > persons / 2);
-        QVERIFY(count(c, "SELECT COUNT(*) FROM PEOPLE WHERE DSU IS NOT NULL") > 0);
-        QVERIFY(count(c, "SELECT COUNT(*) FROM PEOPLE WHERE RAB_ID > 0") > 0);
-        QVERIFY(count(c, "SELECT COUNT(*) FROM NEPRIV") > 0);
-        QVERIFY(count(c, "SELECT COUNT(*) FROM SEROL") > 0);
+        QCOMPARE(count(c, u"SELECT COUNT(DISTINCT NKART) FROM PEOPLE"_s), persons);
+        QCOMPARE(count(c, u"SELECT COUNT(DISTINCT NUMBER) FROM PEOPLE"_s), persons);
+        QVERIFY(count(c, u"SELECT COUNT(*) FROM PEOPLE WHERE UCH_ID > 0"_s) > persons / 2);
+        QVERIFY(count(c, u"SELECT COUNT(*) FROM PEOPLE WHERE DSU IS NOT NULL"_s) > 0);
+        QVERIFY(count(c, u"SELECT COUNT(*) FROM PEOPLE WHERE RAB_ID > 0"_s) > 0);
+        QVERIFY(count(c, u"SELECT COUNT(*) FROM NEPRIV"_s) > 0);
+        QVERIFY(count(c, u"SELECT COUNT(*) FROM SEROL"_s) > 0);
 
         // Doses given on time, late, and not at all.
         int onTime = 0, late = 0;
-        for (const QStringList& row : rowsOf(c, "SELECT MIN(d.CAL_DATE), MIN(r.PRI_DATE) FROM CLD d "
+        for (const QStringList& row : rowsOf(c, u"SELECT MIN(d.CAL_DATE), MIN(r.PRI_DATE) FROM CLD d "
                                                 "JOIN PRI r ON r.ID = d.ID AND r.INF_ID = d.INF_ID "
-                                                "GROUP BY d.ID, d.INF_ID")) {
+                                                "GROUP BY d.ID, d.INF_ID"_s)) {
             const qint64 days =
                 QDate::fromString(row.at(0), Qt::ISODate).daysTo(QDate::fromString(row.at(1), Qt::ISODate));
             (days > 30 ? late : onTime)++;
@@ -138,12 +141,12 @@ private slots:
         QVERIFY(missing > 0);
 
         // The register: about as large again, about half of it not in the registry.
-        const int entries = count(c, "SELECT COUNT(*) FROM REESTR");
+        const int entries = count(c, u"SELECT COUNT(*) FROM REESTR"_s);
         QVERIFY2(entries > persons * 8 / 10 && entries < persons * 12 / 10,
                  qPrintable(QString::number(entries)));
         const int strangers =
-            count(c, "SELECT COUNT(*) FROM REESTR r WHERE NOT EXISTS "
-                     "(SELECT 1 FROM PEOPLE p WHERE p.NUMBER = r.NUMBER AND p.DATAR = r.DATE)");
+            count(c, u"SELECT COUNT(*) FROM REESTR r WHERE NOT EXISTS "
+                     "(SELECT 1 FROM PEOPLE p WHERE p.NUMBER = r.NUMBER AND p.DATAR = r.DATE)"_s);
         QVERIFY2(strangers > entries * 4 / 10 && strangers < entries * 6 / 10,
                  qPrintable(QString::number(strangers)));
     }
@@ -154,7 +157,7 @@ private slots:
         db::Connection& c = t.conn();
         fill(c, 5, 60);
         db::Procedures procs(c);
-        const auto people = rowsOf(c, "SELECT ID, DATAR, SEX FROM PEOPLE ORDER BY ID");
+        const auto people = rowsOf(c, u"SELECT ID, DATAR, SEX FROM PEOPLE ORDER BY ID"_s);
         for (int i = 0; i < people.size(); i += 7) {
             const QString id = people.at(i).at(0);
             const QString calendar =
@@ -167,7 +170,7 @@ private slots:
             QCOMPARE(rowsOf(c, calendar), made);
         }
         const auto doses =
-            rowsOf(c, "SELECT INF_ID, ID, PRI_DATE, INF_IDNEXT, DATENEXT FROM PRI ORDER BY PRI_IDS");
+            rowsOf(c, u"SELECT INF_ID, ID, PRI_DATE, INF_IDNEXT, DATENEXT FROM PRI ORDER BY PRI_IDS"_s);
         QVERIFY(doses.size() > 50);
         for (int i = 0; i < doses.size(); i += 11) {
             const auto& d = doses.at(i);
@@ -186,7 +189,7 @@ private slots:
         fill(c, 11);
         db::Procedures procs(c);
 
-        const QStringList someone = rowsOf(c, "SELECT FIO, NUMBER, ID FROM PEOPLE ORDER BY ID").at(40);
+        const QStringList someone = rowsOf(c, u"SELECT FIO, NUMBER, ID FROM PEOPLE ORDER BY ID"_s).at(40);
         const QString prefix = someone.at(0).left(4) + QLatin1Char('%');
         const db::ProcResult byName =
             procs.call(QStringLiteral("VYBPEOPLE"), QVariantList{prefix.toLower(), QVariant()});
@@ -200,15 +203,15 @@ private slots:
 
         // A register entry of a registry person gives that person; a stranger becomes a new one.
         const QStringList known =
-            rowsOf(c, "SELECT r.ID, p.ID FROM REESTR r JOIN PEOPLE p ON p.NUMBER = r.NUMBER "
-                      "AND p.DATAR = r.DATE ORDER BY r.ID")
+            rowsOf(c, u"SELECT r.ID, p.ID FROM REESTR r JOIN PEOPLE p ON p.NUMBER = r.NUMBER "
+                      "AND p.DATAR = r.DATE ORDER BY r.ID"_s)
                 .at(0);
         QCOMPARE(QString::number(
                      procs.call(QStringLiteral("INSFOMS"), QVariantList{known.at(0).toInt()}).returnValue),
                  known.at(1));
         const QStringList stranger =
-            rowsOf(c, "SELECT r.ID, r.FIO FROM REESTR r WHERE NOT EXISTS (SELECT 1 FROM PEOPLE p "
-                      "WHERE p.NUMBER = r.NUMBER) ORDER BY r.ID")
+            rowsOf(c, u"SELECT r.ID, r.FIO FROM REESTR r WHERE NOT EXISTS (SELECT 1 FROM PEOPLE p "
+                      "WHERE p.NUMBER = r.NUMBER) ORDER BY r.ID"_s)
                 .at(0);
         const int made =
             procs.call(QStringLiteral("INSFOMS"), QVariantList{stranger.at(0).toInt()}).returnValue;
@@ -224,21 +227,24 @@ private slots:
         db::Connection& c = t.conn();
         fill(c, 1, 100);
         fill(c, 2, 100);
-        QCOMPARE(count(c, "SELECT COUNT(*) FROM PEOPLE"), 200);
-        QCOMPARE(count(c, "SELECT COUNT(DISTINCT NKART) FROM PEOPLE"), 200);
-        QCOMPARE(count(c, "SELECT COUNT(DISTINCT NUMBER) FROM PEOPLE"), 200);
-        QCOMPARE(count(c, "SELECT COUNT(DISTINCT ID) FROM REESTR"), count(c, "SELECT COUNT(*) FROM REESTR"));
+        QCOMPARE(count(c, u"SELECT COUNT(*) FROM PEOPLE"_s), 200);
+        QCOMPARE(count(c, u"SELECT COUNT(DISTINCT NKART) FROM PEOPLE"_s), 200);
+        QCOMPARE(count(c, u"SELECT COUNT(DISTINCT NUMBER) FROM PEOPLE"_s), 200);
+        QCOMPARE(count(c, u"SELECT COUNT(DISTINCT ID) FROM REESTR"_s),
+                 count(c, u"SELECT COUNT(*) FROM REESTR"_s));
     }
 
     void verbArguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
-        QTest::newRow("made") << QStringList{"--persons", "20", "--seed", "4", "--date", "01.02.2026"} << 0;
-        QTest::newRow("no count") << QStringList{"--seed", "4"} << 2;
-        QTest::newRow("count not a number") << QStringList{"--persons", "много"} << 2;
-        QTest::newRow("negative count") << QStringList{"--persons", "-5"} << 2;
-        QTest::newRow("bad date") << QStringList{"--persons", "5", "--date", "31.02.2026"} << 2;
-        QTest::newRow("no such file") << QStringList{"missing"} << 1;
+        QTest::newRow("made") << QStringList{u"--persons"_s, u"20"_s,     u"--seed"_s,
+                                             u"4"_s,         u"--date"_s, u"01.02.2026"_s}
+                              << 0;
+        QTest::newRow("no count") << QStringList{u"--seed"_s, u"4"_s} << 2;
+        QTest::newRow("count not a number") << QStringList{u"--persons"_s, u"много"_s} << 2;
+        QTest::newRow("negative count") << QStringList{u"--persons"_s, u"-5"_s} << 2;
+        QTest::newRow("bad date") << QStringList{u"--persons"_s, u"5"_s, u"--date"_s, u"31.02.2026"_s} << 2;
+        QTest::newRow("no such file") << QStringList{u"missing"_s} << 1;
     }
     void verbArguments() {
         QFETCH(QStringList, args);
@@ -261,7 +267,7 @@ private slots:
         if (args.value(0) == QLatin1String("missing"))
             all = QStringList{TestDb::onServer() ? where + QStringLiteral("_none")
                                                  : t.dir() + QStringLiteral("/none.rdb"),
-                              "--persons", "5"};
+                              u"--persons"_s, u"5"_s};
         else
             all.prepend(where);
         all.prepend(QStringLiteral("demo"));
@@ -270,7 +276,7 @@ private slots:
         QCOMPARE(tool.exitCode(), code);
         if (code != 0)
             QVERIFY(!tool.readAllStandardError().trimmed().isEmpty());
-        QCOMPARE(count(t.conn(), "SELECT COUNT(*) FROM PEOPLE"), code == 0 ? 20 : 0);
+        QCOMPARE(count(t.conn(), u"SELECT COUNT(*) FROM PEOPLE"_s), code == 0 ? 20 : 0);
     }
 };
 

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDate kToday(2026, 12, 13);
@@ -39,9 +41,9 @@ private slots:
         const int pri =
             c.scalar(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE, SERIA) VALUES (1, :ID, "
                                     "'2020-01-15', 'С-7') RETURNING PRI_IDS"),
-                     {{"ID", person}})
+                     {{u"ID"_s, person}})
                 .toInt();
-        c.exec(QStringLiteral("DELETE FROM PRI WHERE PRI_IDS = :K"), {{"K", pri}});
+        c.exec(QStringLiteral("DELETE FROM PRI WHERE PRI_IDS = :K"), {{u"K"_s, pri}});
 
         forms::ScriptedUi ui;
         app::TfmJournal w(*tm.m, ui);
@@ -51,8 +53,8 @@ private slots:
         const int last = w.list()->currentRow();
         QCOMPARE(last, 3);
         QCOMPARE(rowTexts(w.list(), last).mid(2, 3),
-                 (QStringList{"PRI", QString::number(pri), QStringLiteral("удаление")}));
-        QCOMPARE(rowTexts(w.details(), 3), (QStringList{"PRI_DATE", "15.01.2020", ""}));
+                 (QStringList{u"PRI"_s, QString::number(pri), QStringLiteral("удаление")}));
+        QCOMPARE(rowTexts(w.details(), 3), (QStringList{u"PRI_DATE"_s, u"15.01.2020"_s, u""_s}));
         auto* restore = w.findChild<QPushButton*>(QStringLiteral("RestoreBtn"));
         QVERIFY(restore->isEnabled());
 
@@ -63,7 +65,7 @@ private slots:
         restore->click();
         QVERIFY(ui.problems().isEmpty());
         QCOMPARE(tm.count(QStringLiteral("SELECT COUNT(*) FROM PRI WHERE ID = :ID AND SERIA = 'С-7'"),
-                          {{"ID", person}}),
+                          {{u"ID"_s, person}}),
                  1);
         QVERIFY(ui.last().text.startsWith(QStringLiteral("Прививка восстановлена")));
         QCOMPARE(w.list()->rowCount(), 5);

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 using app::TfmMain;
 
 class TestMainWindow : public QObject {
@@ -92,21 +94,22 @@ private slots:
             menuItems << texts(m->menu()->actions());
         }
         QCOMPARE(menuTitles,
-                 (QStringList{"&1 - Документы", "&2 - Справочники", "&3 - Справочники иммунизации",
-                              "&4 - Отчеты", "&5 - Настройки", "&6 - Сервис"}));
+                 (QStringList{u"&1 - Документы"_s, u"&2 - Справочники"_s, u"&3 - Справочники иммунизации"_s,
+                              u"&4 - Отчеты"_s, u"&5 - Настройки"_s, u"&6 - Сервис"_s}));
         QCOMPARE(menuHints.at(0), QStringLiteral("Работа с документами"));
         QCOMPARE(menuHints.at(1), QStringLiteral("Работа со справочниками"));
         QCOMPARE(menuHints.at(3), QStringLiteral("Построение и печать отчетов"));
         QCOMPARE(menuHints.at(4), QStringLiteral("Установка и изменение настроек программы"));
         const QList<QStringList> expectedItems = {
-            {"&1 - Ведение карт", "&2 - Режим ввода учетных карт", "&3 - План прививок"},
-            {"&1 - Общие справочники", "&2 - Справочники (планирование)", "&3 - Организации/Учреждения"},
+            {u"&1 - Ведение карт"_s, u"&2 - Режим ввода учетных карт"_s, u"&3 - План прививок"_s},
+            {u"&1 - Общие справочники"_s, u"&2 - Справочники (планирование)"_s,
+             u"&3 - Организации/Учреждения"_s},
             // The vaccine types stand here too, so that their window can be reached.
-            {"&1 - Прививки", "&2 - Медикаменты", "&3 - Вакцины"},
-            {"Генератор отчетов"},
-            {"&1 - Отчетный период", "-", "&2 - Владелец программы"},
-            {"&1 - Импорт", "&2 - Экспорт", "&3 - Подключение базы", "-", "&4 - Журнал изменений",
-             "&5 - Резервная копия"},
+            {u"&1 - Прививки"_s, u"&2 - Медикаменты"_s, u"&3 - Вакцины"_s},
+            {u"Генератор отчетов"_s},
+            {u"&1 - Отчетный период"_s, u"-"_s, u"&2 - Владелец программы"_s},
+            {u"&1 - Импорт"_s, u"&2 - Экспорт"_s, u"&3 - Подключение базы"_s, u"-"_s,
+             u"&4 - Журнал изменений"_s, u"&5 - Резервная копия"_s},
         };
         QCOMPARE(menuItems, expectedItems);
 
@@ -116,14 +119,15 @@ private slots:
             barTitles << tb->windowTitle();
             barItems << texts(tb->actions());
         }
-        QCOMPARE(barTitles, (QStringList{"Документы", "Справочники", "Отчеты", "Настройки", "Регистратура"}));
+        QCOMPARE(barTitles, (QStringList{u"Документы"_s, u"Справочники"_s, u"Отчеты"_s, u"Настройки"_s,
+                                         u"Регистратура"_s}));
         const QList<QStringList> expectedBars = {
-            {"&1 - Ведение карт", "&2 - Режим ввода учетных карт"},
-            {"&1 - Общие справочники", "&2 - Справочники (планирование)", "&3 - Организации/Учреждения", "-",
-             "&1 - Прививки", "&2 - Медикаменты"},
-            {"Генератор отчетов"},
-            {"&1 - Отчетный период", "-", "&1 - Импорт", "&2 - Экспорт", "&3 - Подключение базы", "-",
-             "&2 - Владелец программы", "-", "Выход"},
+            {u"&1 - Ведение карт"_s, u"&2 - Режим ввода учетных карт"_s},
+            {u"&1 - Общие справочники"_s, u"&2 - Справочники (планирование)"_s,
+             u"&3 - Организации/Учреждения"_s, u"-"_s, u"&1 - Прививки"_s, u"&2 - Медикаменты"_s},
+            {u"Генератор отчетов"_s},
+            {u"&1 - Отчетный период"_s, u"-"_s, u"&1 - Импорт"_s, u"&2 - Экспорт"_s,
+             u"&3 - Подключение базы"_s, u"-"_s, u"&2 - Владелец программы"_s, u"-"_s, u"Выход"_s},
             {},
         };
         QCOMPARE(barItems, expectedBars);
@@ -190,7 +194,7 @@ private slots:
         w.setHandler(app::mainCommands::Organizations,
                      [] { throw db::DbError(QStringLiteral("нет такой таблицы ORGV"), 208); });
         w.command(app::mainCommands::Organizations)->trigger();
-        QCOMPARE(ui.texts(forms::ScriptedUi::Kind::Error), QStringList{"нет такой таблицы ORGV"});
+        QCOMPARE(ui.texts(forms::ScriptedUi::Kind::Error), QStringList{u"нет такой таблицы ORGV"_s});
     }
 };
 

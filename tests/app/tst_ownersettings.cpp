@@ -101,7 +101,7 @@ private slots:
             type(d.findChild<QLineEdit*>(QStringLiteral("ORG_NAMEEDIT")), QStringLiteral("ГБУЗ №1"));
         });
         run.program.start();
-        QVERIFY2(run.ui.problems().isEmpty(), qPrintable(run.ui.problems().join('\n')));
+        QVERIFY2(run.ui.problems().isEmpty(), qPrintable(run.ui.problems().join(u'\n')));
         QVERIFY(run.ui.texts(Kind::Error).isEmpty());
         QCOMPARE(run.session.run().OwnerCityCode, turgoyak);
         const QString org = stored(db.conn(), QStringLiteral("SELECT MIN(ORG_ID) FROM SETUP"));
@@ -177,7 +177,7 @@ private slots:
             QVERIFY(run.session.module()->taSetup().isEditing());
         });
         w.command(QStringLiteral("SetupBtn"))->trigger();
-        QVERIFY2(run.ui.problems().isEmpty(), qPrintable(run.ui.problems().join('\n')));
+        QVERIFY2(run.ui.problems().isEmpty(), qPrintable(run.ui.problems().join(u'\n')));
         QCOMPARE(stored(db.conn(), QStringLiteral("SELECT ORG_ID FROM SETUP")), otherId);
     }
 

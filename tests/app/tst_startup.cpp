@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using forms::ScriptedUi;
 using Kind = forms::ScriptedUi::Kind;
 
@@ -52,7 +54,7 @@ private slots:
         });
         app::TfmMain& w = run.program.start(QDate(2002, 1, 20));
         QVERIFY(run.ui.problems().isEmpty());
-        QCOMPARE(run.ui.texts(Kind::Dialog), QStringList{"Регистрация"});
+        QCOMPARE(run.ui.texts(Kind::Dialog), QStringList{u"Регистрация"_s});
         QVERIFY(run.ui.texts(Kind::Error).isEmpty());
         QVERIFY(!run.session.isConnected());
         QCOMPARE(run.session.run().PeriodBegin, QDate(2002, 1, 1));
@@ -103,8 +105,8 @@ private slots:
         run.program.start();
         QVERIFY(run.ui.problems().isEmpty());
         QVERIFY(run.session.isConnected());
-        QCOMPARE(run.ui.texts(Kind::Number), QStringList{"1017"});
-        QCOMPARE(run.ui.texts(Kind::Dialog), QStringList{"Регистрация"}); // one owner row: no settings
+        QCOMPARE(run.ui.texts(Kind::Number), QStringList{u"1017"_s});
+        QCOMPARE(run.ui.texts(Kind::Dialog), QStringList{u"Регистрация"_s}); // one owner row: no settings
         QCOMPARE(run.session.run().SessionUser, QStringLiteral("sa"));
         QCOMPARE(run.session.run().OwnerCityCode, QStringLiteral("74000001000"));
         QVERIFY(run.program.setupDialog());
@@ -178,10 +180,10 @@ private slots:
         run.ui.yes();
         run.ui.rejectDialog(); // a new registry has no owner yet: the settings come up
         run.program.start();
-        QVERIFY2(run.ui.problems().isEmpty(), qPrintable(run.ui.problems().join('\n')));
+        QVERIFY2(run.ui.problems().isEmpty(), qPrintable(run.ui.problems().join(u'\n')));
         QCOMPARE(run.ui.texts(Kind::Question).size(), 2);
         QVERIFY(run.ui.texts(Kind::Question).at(0).endsWith(QStringLiteral("Создать новую базу данных?")));
-        QCOMPARE(run.ui.texts(Kind::Dialog), (QStringList{"Регистрация", "Настройки программы"}));
+        QCOMPARE(run.ui.texts(Kind::Dialog), (QStringList{u"Регистрация"_s, u"Настройки программы"_s}));
         QVERIFY(run.session.isConnected());
         QVERIFY(QFileInfo::exists(file));
         auto c = db::Connection::open(db::Target::parse(file), {user, password, false});
@@ -245,7 +247,7 @@ private slots:
         f.tryConnect();
         QCOMPARE(f.focusWidget()->objectName(), focusAfter);
         QCOMPARE(ui.texts(Kind::Number), QStringList{QString::number(number)});
-        QCOMPARE(ui.texts(Kind::Error), QStringList{"отказ"});
+        QCOMPARE(ui.texts(Kind::Error), QStringList{u"отказ"_s});
     }
 };
 

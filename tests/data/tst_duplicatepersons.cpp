@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TstDuplicatePersons : public QObject {
     Q_OBJECT
     std::unique_ptr<TestModule> m_t;
@@ -14,7 +16,7 @@ class TstDuplicatePersons : public QObject {
         QSqlQuery q = m_t->c().exec(
             QStringLiteral(
                 "INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER) VALUES (:F, :D, 1, :N) RETURNING ID"),
-            {{"F", fio}, {"D", birth}, {"N", number}});
+            {{u"F"_s, fio}, {u"D"_s, birth}, {u"N"_s, number}});
         q.next();
         return q.value(0).toInt();
     }
@@ -74,9 +76,9 @@ private slots:
         while (q.next())
             plan << q.value(3).toString();
         QVERIFY2(!plan.join(QLatin1Char('|')).contains(QStringLiteral("SCAN PEOPLE")),
-                 qPrintable(plan.join('|')));
+                 qPrintable(plan.join(u'|')));
         QVERIFY2(plan.join(QLatin1Char('|')).count(QStringLiteral("USING INDEX")) == 2,
-                 qPrintable(plan.join('|')));
+                 qPrintable(plan.join(u'|')));
     }
 };
 

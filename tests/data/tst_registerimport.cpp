@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A register entry as the fund sends it: the 32 fields, in the file's order.
@@ -108,8 +110,8 @@ private slots:
         QCOMPARE(percents, QList<int>({0, 33, 67, 100}));
         QCOMPARE(statuses,
                  QStringList({data::RegisterImport::startText(), data::RegisterImport::indexingText()}));
-        QCOMPARE(seenMeanwhile, QStringList({"СТАРЫЙ"}));
-        QCOMPARE(registerNames(*other), QStringList({"ЁЛКИН ИВАН ПЕТРОВИЧ", "Щукина ИВАН ПЕТРОВИЧ"}));
+        QCOMPARE(seenMeanwhile, QStringList({u"СТАРЫЙ"_s}));
+        QCOMPARE(registerNames(*other), QStringList({u"ЁЛКИН ИВАН ПЕТРОВИЧ"_s, u"Щукина ИВАН ПЕТРОВИЧ"_s}));
 
         // The new register is searched through its indexes, by name in any case and by number.
         auto ids = [&](const QVariant& fio, const QVariant& number) {
@@ -119,8 +121,8 @@ private slots:
                 out << row[4].toString();
             return out;
         };
-        QCOMPARE(ids(QStringLiteral("щук%"), -11111), QStringList({"9"}));
-        QCOMPARE(ids(QStringLiteral("111"), 1234567890), QStringList({"7"}));
+        QCOMPARE(ids(QStringLiteral("щук%"), -11111), QStringList({u"9"_s}));
+        QCOMPARE(ids(QStringLiteral("111"), 1234567890), QStringList({u"7"_s}));
         QCOMPARE(
             m_db->conn().scalar(QStringLiteral("SELECT DATE FROM REESTR WHERE ID = 7")).toString().left(10),
             QStringLiteral("1950-01-02"));
@@ -142,7 +144,7 @@ private slots:
         // A second import goes on from the register it made.
         QCOMPARE(import(file({entry(10, QStringLiteral("ВТОРОЙ"), QDate(2001, 1, 1), 5)})).outcome,
                  data::RegisterImportReport::Replaced);
-        QCOMPARE(registerNames(m_db->conn()), QStringList({"ВТОРОЙ ИВАН ПЕТРОВИЧ"}));
+        QCOMPARE(registerNames(m_db->conn()), QStringList({u"ВТОРОЙ ИВАН ПЕТРОВИЧ"_s}));
     }
 
     void refusedEntriesLeaveTheOldRegister() {
@@ -167,7 +169,7 @@ private slots:
         for (const char* s : {"запись 2: Поле «DATE»: «19901345»", "запись 4: Параметр NUMBER",
                               "запись 6: поле «FAMILY»", "запись 7: поле «NAME»", "и еще 1"})
             QVERIFY2(r.status.contains(QString::fromUtf8(s)), s);
-        QCOMPARE(registerNames(m_db->conn()), QStringList({"СТАРЫЙ"}));
+        QCOMPARE(registerNames(m_db->conn()), QStringList({u"СТАРЫЙ"_s}));
     }
 
     void filesRefusedBeforeAnythingIsWritten_data() {
@@ -202,7 +204,7 @@ private slots:
         const auto r = import(path);
         QCOMPARE(r.outcome, data::RegisterImportReport::Failed);
         QVERIFY2(r.status.contains(why), qPrintable(r.status));
-        QCOMPARE(registerNames(m_db->conn()), QStringList({"СТАРЫЙ"}));
+        QCOMPARE(registerNames(m_db->conn()), QStringList({u"СТАРЫЙ"_s}));
     }
 
     void emptyFileCallsNothing() {
@@ -211,7 +213,7 @@ private slots:
         QCOMPARE(r.outcome, data::RegisterImportReport::Empty);
         QCOMPARE(r.status, data::RegisterImport::successText());
         QCOMPARE(percents, QList<int>({0}));
-        QCOMPARE(registerNames(m_db->conn()), QStringList({"СТАРЫЙ"}));
+        QCOMPARE(registerNames(m_db->conn()), QStringList({u"СТАРЫЙ"_s}));
         // DROPREESTR would have left its load table behind had it been called
         QVERIFY_THROWS_EXCEPTION(db::DbError, m_db->conn().exec(QStringLiteral("SELECT * FROM REESTR_LOAD")));
     }
@@ -230,7 +232,7 @@ private slots:
         QCOMPARE(r.outcome, data::RegisterImportReport::Failed);
         QVERIFY(waited.elapsed() >= 5000);
         running.commit();
-        QCOMPARE(registerNames(*other), QStringList({"СТАРЫЙ"}));
+        QCOMPARE(registerNames(*other), QStringList({u"СТАРЫЙ"_s}));
     }
 };
 

@@ -14,13 +14,15 @@
 #include <QUuid>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int addVaccination(db::Connection& c, int person) {
     return c
         .scalar(
             QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE) VALUES (1, :ID, :D) RETURNING PRI_IDS"),
-            {{"ID", person}, {"D", QDate(2020, 1, 15)}})
+            {{u"ID"_s, person}, {u"D"_s, QDate(2020, 1, 15)}})
         .toInt();
 }
 
@@ -160,24 +162,24 @@ private slots:
         const int pri = addVaccination(c, gone);
         const int nepriv =
             c.scalar(QStringLiteral("INSERT INTO NEPRIV (ID, INF_ID) VALUES (:ID, 1) RETURNING IDS"),
-                     {{"ID", gone}})
+                     {{u"ID"_s, gone}})
                 .toInt();
         const int serol =
             c.scalar(QStringLiteral("INSERT INTO SEROL (ID, SER_CODE) VALUES (:ID, 1) RETURNING SEROL_IDS"),
-                     {{"ID", gone}})
+                     {{u"ID"_s, gone}})
                 .toInt();
         const int cld =
             c.scalar(QStringLiteral("INSERT INTO CLD (ID, INF_ID) VALUES (:ID, 1) RETURNING CLD_IDS"),
-                     {{"ID", gone}})
+                     {{u"ID"_s, gone}})
                 .toInt();
-        c.exec(QStringLiteral("DELETE FROM PEOPLE WHERE ID = :ID"), {{"ID", gone}});
+        c.exec(QStringLiteral("DELETE FROM PEOPLE WHERE ID = :ID"), {{u"ID"_s, gone}});
         const int kept = addTestPerson(c, QStringLiteral("ОСТАВШИЙСЯ"));
         c.exec(QStringLiteral("UPDATE PEOPLE SET UCH_ID = 9901, ORG_ID = 9902, RAB_ID = 9903 WHERE ID = :ID"),
-               {{"ID", kept}});
+               {{u"ID"_s, kept}});
         const int noInf =
             c.scalar(QStringLiteral("INSERT INTO CLD (ID, INF_ID) VALUES (:ID, 99999) RETURNING "
                                     "CLD_IDS"),
-                     {{"ID", kept}})
+                     {{u"ID"_s, kept}})
                 .toInt();
 
         QStringList got;

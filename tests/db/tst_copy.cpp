@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::unique_ptr<db::Connection> newFile(const QString& path) {
@@ -75,8 +77,9 @@ private slots:
             db::copyRegistry(*source, target.conn());
             QFAIL("a name longer than its column was copied");
         } catch (const db::DbError& e) {
-            QVERIFY2(e.text().contains(db::schema::tooLongMessage(*db::schema::findColumn("PEOPLE", "FIO"))),
-                     qPrintable(e.text()));
+            QVERIFY2(
+                e.text().contains(db::schema::tooLongMessage(*db::schema::findColumn(u"PEOPLE"_s, u"FIO"_s))),
+                qPrintable(e.text()));
             QVERIFY2(e.text().contains(QStringLiteral("PEOPLE")), qPrintable(e.text()));
         }
         QCOMPARE(target.conn().transactionDepth(), 0);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TstEngine : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -53,15 +55,17 @@ private slots:
         QFETCH(bool, match);
         QCOMPARE(db::sqlite::likeMatch(pattern, value), match);
         auto c = open();
-        QCOMPARE(c->scalar(QStringLiteral("SELECT :v LIKE :p"), {{"v", value}, {"p", pattern}}).toInt(),
+        QCOMPARE(c->scalar(QStringLiteral("SELECT :v LIKE :p"), {{u"v"_s, value}, {u"p"_s, pattern}}).toInt(),
                  match ? 1 : 0);
     }
 
     // Ordinary patterns give what a regular expression of the same meaning gives, on every value.
     void likeAgreesWithARegularExpression() {
-        const QStringList patterns = {"иван%", "%ов",   "%ан%", "и_ан%", "%",  "_",     "%_",
-                                      "_%_",   "%а%а%", "а%а",  "",      "%%", "ёлкин", "%И%В%А%Н%"};
-        const QStringList values = {"", "А", "ИВАН", "ИВАНОВ", "ЁЛКИН", "ИВАН ИВАНОВИЧ", "АА", "АБА"};
+        const QStringList patterns = {u"иван%"_s, u"%ов"_s, u"%ан%"_s,  u"и_ан%"_s,    u"%"_s,
+                                      u"_"_s,     u"%_"_s,  u"_%_"_s,   u"%а%а%"_s,    u"а%а"_s,
+                                      u""_s,      u"%%"_s,  u"ёлкин"_s, u"%И%В%А%Н%"_s};
+        const QStringList values = {u""_s,   u"А"_s,  u"ИВАН"_s, u"ИВАНОВ"_s, u"ЁЛКИН"_s, u"ИВАН ИВАНОВИЧ"_s,
+                                    u"АА"_s, u"АБА"_s};
         for (const QString& p : patterns) {
             QString rx;
             for (const QChar c : p)
@@ -87,12 +91,12 @@ private slots:
         QCOMPARE(c->scalar(QStringLiteral("SELECT lower('ЁЛКИН')")).toString(), QStringLiteral("ёлкин"));
         c->exec(QStringLiteral("CREATE TABLE n(f TEXT)"));
         for (const char* n : {"ЖУКОВ", "ЁЛКИН", "ЕГОРОВ", "АБРАМОВ"})
-            c->exec(QStringLiteral("INSERT INTO n VALUES(:f)"), {{"f", QString::fromUtf8(n)}});
+            c->exec(QStringLiteral("INSERT INTO n VALUES(:f)"), {{u"f"_s, QString::fromUtf8(n)}});
         QSqlQuery q = c->exec(QStringLiteral("SELECT f FROM n ORDER BY f COLLATE RUSSIAN"));
         QStringList got;
         while (q.next())
             got << q.value(0).toString();
-        QCOMPARE(got, QStringList({"АБРАМОВ", "ЕГОРОВ", "ЁЛКИН", "ЖУКОВ"}));
+        QCOMPARE(got, QStringList({u"АБРАМОВ"_s, u"ЕГОРОВ"_s, u"ЁЛКИН"_s, u"ЖУКОВ"_s}));
     }
 
     void fileIsPrivateAndMissingFileRefused() {

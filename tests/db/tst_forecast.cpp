@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDate d(const char* iso) {
@@ -46,23 +48,23 @@ void loadCalendar(db::Connection& c) {
         {401, 1, 400, "V0", 0, 0, 0, 0, 24, 1, 0, 0, 0, 0, 2, 0},
     };
     for (const Row& r : rows)
-        c.exec(ins, {{"INF_ID", r.id},
-                     {"COD", r.cod},
-                     {"NAME", QString::fromUtf8(r.name)},
-                     {"PCOD", r.parent > 0 ? r.parent / 100 : 0},
-                     {"PARENT", r.parent},
-                     {"Y_1", r.y1},
-                     {"M_1", r.m1},
-                     {"Y_2", r.y2},
-                     {"M_2", r.m2},
-                     {"H_2", r.h2},
-                     {"L_END", r.end},
-                     {"ID_NEXT", r.next},
-                     {"YY", r.yy},
-                     {"MM", r.mm},
-                     {"MAY", r.may},
-                     {"POL", r.pol},
-                     {"GRUP", r.group == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(r.group)}});
+        c.exec(ins, {{u"INF_ID"_s, r.id},
+                     {u"COD"_s, r.cod},
+                     {u"NAME"_s, QString::fromUtf8(r.name)},
+                     {u"PCOD"_s, r.parent > 0 ? r.parent / 100 : 0},
+                     {u"PARENT"_s, r.parent},
+                     {u"Y_1"_s, r.y1},
+                     {u"M_1"_s, r.m1},
+                     {u"Y_2"_s, r.y2},
+                     {u"M_2"_s, r.m2},
+                     {u"H_2"_s, r.h2},
+                     {u"L_END"_s, r.end},
+                     {u"ID_NEXT"_s, r.next},
+                     {u"YY"_s, r.yy},
+                     {u"MM"_s, r.mm},
+                     {u"MAY"_s, r.may},
+                     {u"POL"_s, r.pol},
+                     {u"GRUP"_s, r.group == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(r.group)}});
 }
 
 // A person with his doses ("101:2020-03-15 102:2020-05-15"), an exemption ("100:2020-01-01:2020-03-15",
@@ -72,27 +74,27 @@ int addPerson(db::Connection& c, const QString& fio, const QDate& birth, int sex
     QSqlQuery q =
         c.exec(QStringLiteral("INSERT INTO PEOPLE (FIO, DATAR, SEX, UCH_ID) VALUES (:F, :D, :S, :U) "
                               "RETURNING ID"),
-               {{"F", fio}, {"D", birth}, {"S", sex}, {"U", site}});
+               {{u"F"_s, fio}, {u"D"_s, birth}, {u"S"_s, sex}, {u"U"_s, site}});
     q.next();
     const int id = q.value(0).toInt();
     q.finish();
     for (const QString& dose : doses.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList p = dose.split(QLatin1Char(':'));
         c.exec(QStringLiteral("INSERT INTO PRI (ID, INF_ID, PRI_DATE) VALUES (:ID, :INF, :D)"),
-               {{"ID", id}, {"INF", p[0].toInt()}, {"D", QDate::fromString(p[1], Qt::ISODate)}});
+               {{u"ID"_s, id}, {u"INF"_s, p[0].toInt()}, {u"D"_s, QDate::fromString(p[1], Qt::ISODate)}});
     }
     if (!exemption.isEmpty()) {
         const QStringList p = exemption.split(QLatin1Char(':'));
         const QDate to = QDate::fromString(p.value(2), Qt::ISODate);
         c.exec(QStringLiteral("INSERT INTO NEPRIV (ID, INF_ID, OTVD1, OTVD2) VALUES (:ID, :INF, :D1, :D2)"),
-               {{"ID", id},
-                {"INF", p[0].toInt()},
-                {"D1", QDate::fromString(p[1], Qt::ISODate)},
-                {"D2", to.isValid() ? QVariant(to) : QVariant(QMetaType(QMetaType::QDate))}});
+               {{u"ID"_s, id},
+                {u"INF"_s, p[0].toInt()},
+                {u"D1"_s, QDate::fromString(p[1], Qt::ISODate)},
+                {u"D2"_s, to.isValid() ? QVariant(to) : QVariant(QMetaType(QMetaType::QDate))}});
     }
     if (risk != 0)
         c.exec(QStringLiteral("INSERT INTO GRISK (ID, GRR_CODE) VALUES (:ID, :G)"),
-               {{"ID", id}, {"G", risk}});
+               {{u"ID"_s, id}, {u"G"_s, risk}});
     db::Procedures(c).call(QStringLiteral("CRCLD"), QVariantList{id, birth, sex});
     return id;
 }
@@ -221,8 +223,8 @@ private slots:
         auto& c = m_db->conn();
         const int id = addPerson(c, QStringLiteral("ПЕТРОВА АННА"), birth, sex, 1, doses, exemption, risk);
         const db::ProcResult r = db::Procedures(c).call(QStringLiteral("RETPROGNOZ"), QVariantList{id, on});
-        QCOMPARE(r.columns, QStringList({"NOSOLOGY", "LAST_DATE", "LAST_PROC", "NEXT_PROC", "EARLIEST", "DUE",
-                                         "LATEST", "STATUS"}));
+        QCOMPARE(r.columns, QStringList({u"NOSOLOGY"_s, u"LAST_DATE"_s, u"LAST_PROC"_s, u"NEXT_PROC"_s,
+                                         u"EARLIEST"_s, u"DUE"_s, u"LATEST"_s, u"STATUS"_s}));
         // Every nosology of the calendar, in its order.
         QStringList nosologies;
         QString line;
@@ -231,7 +233,7 @@ private slots:
             if (row[0].toString() == nosology)
                 line = joined(row, 1);
         }
-        QCOMPARE(nosologies, QStringList({"ОСНОВНАЯ", "ДЕВОЧКИ", "РИСК", "НОВОРОЖДЕННЫЕ"}));
+        QCOMPARE(nosologies, QStringList({u"ОСНОВНАЯ"_s, u"ДЕВОЧКИ"_s, u"РИСК"_s, u"НОВОРОЖДЕННЫЕ"_s}));
         QCOMPARE(line, expected);
     }
 
@@ -240,14 +242,14 @@ private slots:
         const int id = addPerson(c, QStringLiteral("ПЕТРОВ ИВАН"), d("2020-01-15"), 1, 1);
         c.exec(QStringLiteral("INSERT INTO PRI (ID, INF_ID, PRI_DATE, INF_IDNEXT, DATENEXT) VALUES "
                               "(:ID, 101, :D, 102, :N)"),
-               {{"ID", id}, {"D", d("2020-03-15")}, {"N", d("2020-06-01")}});
+               {{u"ID"_s, id}, {u"D"_s, d("2020-03-15")}, {u"N"_s, d("2020-06-01")}});
         db::Procedures p(c);
         p.call(QStringLiteral("CRPROGNOZ"), QVariantList{id});
         const db::ProcResult r = p.call(QStringLiteral("RETPROGNOZ"), QVariantList{id, d("2020-05-20")});
         QCOMPARE(joined(r.rows.at(0), 1),
                  QStringLiteral("2020-03-15,V1,V2,2020-05-15,2020-06-01,2020-07-15,Пора"));
         QCOMPARE(plan({d("2020-06-01"), d("2020-06-30"), QVariant(), QVariant(), QVariant()}),
-                 QStringList({"ПЕТРОВ ИВАН,2020-01-15,1,ОСНОВНАЯ,V2,2020-06-01,2020-07-15,Пора"}));
+                 QStringList({u"ПЕТРОВ ИВАН,2020-01-15,1,ОСНОВНАЯ,V2,2020-06-01,2020-07-15,Пора"_s}));
     }
 
     // The next doses of every person made again at once (a registry brought up to date) are the
@@ -306,16 +308,16 @@ private slots:
                   1); // due 29.02: overdue only after 30.04
 
         const QStringList site1{
-            "А ПЕРВЫЙ ДЕНЬ,2020-01-01,1,ОСНОВНАЯ,V1,2020-03-01,2020-05-01,Пора",
-            "Б ПОСЛЕДНИЙ ДЕНЬ,2020-01-31,1,ОСНОВНАЯ,V1,2020-03-31,2020-05-31,Пора",
-            "Г ПРОСРОЧЕН,2019-10-01,1,ОСНОВНАЯ,V1,2019-12-01,2020-02-01,Просрочено",
-            "Ж МЕДОТВОД КОНЧИЛСЯ,2020-01-15,1,ОСНОВНАЯ,V1,2020-03-15,2020-05-15,Пора",
-            "К ДЕНЬ ДО,2019-12-31,1,ОСНОВНАЯ,V1,2020-02-29,2020-04-30,Пора",
+            u"А ПЕРВЫЙ ДЕНЬ,2020-01-01,1,ОСНОВНАЯ,V1,2020-03-01,2020-05-01,Пора"_s,
+            u"Б ПОСЛЕДНИЙ ДЕНЬ,2020-01-31,1,ОСНОВНАЯ,V1,2020-03-31,2020-05-31,Пора"_s,
+            u"Г ПРОСРОЧЕН,2019-10-01,1,ОСНОВНАЯ,V1,2019-12-01,2020-02-01,Просрочено"_s,
+            u"Ж МЕДОТВОД КОНЧИЛСЯ,2020-01-15,1,ОСНОВНАЯ,V1,2020-03-15,2020-05-15,Пора"_s,
+            u"К ДЕНЬ ДО,2019-12-31,1,ОСНОВНАЯ,V1,2020-02-29,2020-04-30,Пора"_s,
         };
         const QVariant none;
         QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), 1, none, none}), site1);
         QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), 2, none, none}),
-                 QStringList({"Д ДРУГОЙ УЧАСТОК,2020-01-15,2,ОСНОВНАЯ,V1,2020-03-15,2020-05-15,Пора"}));
+                 QStringList({u"Д ДРУГОЙ УЧАСТОК,2020-01-15,2,ОСНОВНАЯ,V1,2020-03-15,2020-05-15,Пора"_s}));
         QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), none, none, none}).size(), site1.size() + 1);
         // An infection with nobody due, and an age group none of them is in.
         QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), none, 200, none}), QStringList());

@@ -9,13 +9,15 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int addVaccination(db::Connection& c, int person) {
     return c
         .scalar(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE, DOZA, SERIA, EPID) VALUES "
                                "(1, :ID, :D, 0.5, 'А-1; Б=2', 0) RETURNING PRI_IDS"),
-                {{"ID", person}, {"D", QDate(2020, 1, 15)}})
+                {{u"ID"_s, person}, {u"D"_s, QDate(2020, 1, 15)}})
         .toInt();
 }
 
@@ -40,10 +42,10 @@ private slots:
         db::Connection& c = t.conn();
         const int id = addTestPerson(c, QStringLiteral("ПЕТРОВ ИВАН"));
         c.exec(QStringLiteral("UPDATE PEOPLE SET FIO = 'СИДОРОВ ИВАН', SEX = 2, PEREP = 0 WHERE ID = :ID"),
-               {{"ID", id}});
+               {{u"ID"_s, id}});
         // An update that changes nothing journalled leaves no row.
-        c.exec(QStringLiteral("UPDATE PEOPLE SET SEX = 2 WHERE ID = :ID"), {{"ID", id}});
-        c.exec(QStringLiteral("DELETE FROM PEOPLE WHERE ID = :ID"), {{"ID", id}});
+        c.exec(QStringLiteral("UPDATE PEOPLE SET SEX = 2 WHERE ID = :ID"), {{u"ID"_s, id}});
+        c.exec(QStringLiteral("DELETE FROM PEOPLE WHERE ID = :ID"), {{u"ID"_s, id}});
 
         const auto rows = journalOf(c, QStringLiteral("people"));
         QCOMPARE(rows.size(), 3);
@@ -71,12 +73,12 @@ private slots:
         }
         // A value set to nothing is a change to nothing.
         const int v = addVaccination(c, addTestPerson(c, QStringLiteral("ЕГОРОВ")));
-        c.exec(QStringLiteral("UPDATE PRI SET SERIA = NULL WHERE PRI_IDS = :K"), {{"K", v}});
+        c.exec(QStringLiteral("UPDATE PRI SET SERIA = NULL WHERE PRI_IDS = :K"), {{u"K"_s, v}});
         const auto pri = journalOf(c, QStringLiteral("PRI"));
         QCOMPARE(db::journal::valuesText(pri.last().oldValues), QStringLiteral("SERIA=А-1; Б=2"));
         QCOMPARE(db::journal::valuesText(pri.last().newValues), QStringLiteral("SERIA="));
         // A table without a key is named by all its values.
-        c.exec(QStringLiteral("INSERT INTO GRISK (ID, GRR_CODE) VALUES (:ID, 3)"), {{"ID", id}});
+        c.exec(QStringLiteral("INSERT INTO GRISK (ID, GRR_CODE) VALUES (:ID, 3)"), {{u"ID"_s, id}});
         QCOMPARE(journalOf(c, QStringLiteral("GRISK")).last().key, QStringLiteral("%1,3").arg(id));
     }
 
@@ -87,7 +89,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("UPDATE JOURNAL SET LOGIN = 'x'")));
         QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("DELETE FROM JOURNAL")));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE LOGIN = :L"),
-                          {{"L", db::sessionUser(c)}})
+                          {{u"L"_s, db::sessionUser(c)}})
                      .toInt(),
                  1);
     }
@@ -113,7 +115,7 @@ private slots:
         db::Connection& c = t.conn();
         const int person = addTestPerson(c, QStringLiteral("ПЕТРОВ"));
         const int old = addVaccination(c, person);
-        c.exec(QStringLiteral("DELETE FROM PRI WHERE PRI_IDS = :K"), {{"K", old}});
+        c.exec(QStringLiteral("DELETE FROM PRI WHERE PRI_IDS = :K"), {{u"K"_s, old}});
         const auto deleted = journalOf(c, QStringLiteral("PRI")).last();
         QCOMPARE(deleted.change, QStringLiteral("delete"));
 
@@ -121,7 +123,7 @@ private slots:
         QVERIFY(back != old);
         QSqlQuery q = c.exec(QStringLiteral("SELECT ID, INF_ID, PRI_DATE, DOZA, SERIA, EPID FROM PRI WHERE "
                                             "PRI_IDS = :K"),
-                             {{"K", back}});
+                             {{u"K"_s, back}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), person);
         QCOMPARE(q.value(1).toInt(), 1);
@@ -137,8 +139,8 @@ private slots:
         // Twice is refused, and so is anything but a deleted vaccination or a person gone.
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::journal::restoreDeletedVaccination(c, deleted.id));
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::journal::restoreDeletedVaccination(c, after.id));
-        c.exec(QStringLiteral("DELETE FROM PRI WHERE ID = :ID"), {{"ID", person}});
-        c.exec(QStringLiteral("DELETE FROM PEOPLE WHERE ID = :ID"), {{"ID", person}});
+        c.exec(QStringLiteral("DELETE FROM PRI WHERE ID = :ID"), {{u"ID"_s, person}});
+        c.exec(QStringLiteral("DELETE FROM PEOPLE WHERE ID = :ID"), {{u"ID"_s, person}});
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::journal::restoreDeletedVaccination(c, deleted.id));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM PRI")).toInt(), 0);
     }

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDate d(const char* iso) {
@@ -35,28 +37,28 @@ void loadCalendarFixture(db::Connection& c) {
         {906, 6, 900, 0, 0, 20, 0, 0, 0, 0, 0, 2, 3},
     };
     for (const Row& r : rows)
-        c.exec(ins, {{"INF_ID", r.id},
-                     {"COD", r.cod},
-                     {"NAME", QStringLiteral("ПРОЦЕДУРА %1").arg(r.id)},
-                     {"PCOD", r.parent > 0 ? 90 : 0},
-                     {"PARENT", r.parent},
-                     {"Y_1", r.y1},
-                     {"M_1", r.m1},
-                     {"D_1", r.d1},
-                     {"Y_2", r.y2},
-                     {"L_END", r.end},
-                     {"ID_NEXT", r.next},
-                     {"YY", r.yy},
-                     {"MM", r.mm},
-                     {"POL", r.pol},
-                     {"COD_H", r.health.isValid() ? r.health : QVariant(QMetaType(QMetaType::Int))}});
+        c.exec(ins, {{u"INF_ID"_s, r.id},
+                     {u"COD"_s, r.cod},
+                     {u"NAME"_s, QStringLiteral("ПРОЦЕДУРА %1").arg(r.id)},
+                     {u"PCOD"_s, r.parent > 0 ? 90 : 0},
+                     {u"PARENT"_s, r.parent},
+                     {u"Y_1"_s, r.y1},
+                     {u"M_1"_s, r.m1},
+                     {u"D_1"_s, r.d1},
+                     {u"Y_2"_s, r.y2},
+                     {u"L_END"_s, r.end},
+                     {u"ID_NEXT"_s, r.next},
+                     {u"YY"_s, r.yy},
+                     {u"MM"_s, r.mm},
+                     {u"POL"_s, r.pol},
+                     {u"COD_H"_s, r.health.isValid() ? r.health : QVariant(QMetaType(QMetaType::Int))}});
 }
 
 int addPerson(db::Connection& c, const QString& fio, const QDate& birth, int sex, int number = 0) {
     QSqlQuery q =
         c.exec(QStringLiteral("INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER) VALUES (:F, :D, :S, :N) "
                               "RETURNING ID"),
-               {{"F", fio}, {"D", birth}, {"S", sex}, {"N", number}});
+               {{u"F"_s, fio}, {u"D"_s, birth}, {u"S"_s, sex}, {u"N"_s, number}});
     q.next();
     return q.value(0).toInt();
 }
@@ -64,7 +66,7 @@ int addPerson(db::Connection& c, const QString& fio, const QDate& birth, int sex
 QList<QPair<int, QDate>> calendarOf(db::Connection& c, int person) {
     QSqlQuery q =
         c.exec(QStringLiteral("SELECT INF_ID, CAL_DATE FROM CLD WHERE ID = :ID ORDER BY CAL_DATE, INF_ID"),
-               {{"ID", person}});
+               {{u"ID"_s, person}});
     QList<QPair<int, QDate>> rows;
     while (q.next())
         rows << qMakePair(q.value(0).toInt(), db::procedures::toDate(q.value(1)));
@@ -78,7 +80,7 @@ void addRegisterEntry(db::Connection& c, int id, const QString& fio, const QDate
                "IND_HOUSE, ROOM, TELEPHONE, ADDRESS) VALUES (:ID, :FIO, :D, :N, 1, 'АБ', '12345678901', "
                "'740000010000123', 77, 12, 'а', 5, 2345678, 'УЛ. ЛЕНИНА 12А-5')")
                .arg(table),
-           {{"ID", id}, {"FIO", fio}, {"D", birth}, {"N", number}});
+           {{u"ID"_s, id}, {u"FIO"_s, fio}, {u"D"_s, birth}, {u"N"_s, number}});
 }
 
 QStringList column(const db::ProcResult& r, int i) {
@@ -160,7 +162,7 @@ private slots:
         QFETCH(QDate, expected);
         auto& c = m_db->conn();
         const QVariant sql = c.scalar(QStringLiteral("SELECT retdatr(:D, :Y, :M, :DD)"),
-                                      {{"D", date}, {"Y", years}, {"M", months}, {"DD", days}});
+                                      {{u"D"_s, date}, {u"Y"_s, years}, {u"M"_s, months}, {u"DD"_s, days}});
         QCOMPARE(db::procedures::toDate(sql), expected);
         db::Procedures p(c);
         QCOMPARE(p.call(QStringLiteral("retdatr"), QVariantList{date, years, months, days})
@@ -189,11 +191,11 @@ private slots:
         {
             db::Transaction statement(c); // a failed statement must not spoil the test's transaction
             QVERIFY_THROWS_EXCEPTION(db::DbError, c.scalar(QStringLiteral("SELECT retdatr(:D, :Y, '0', '0')"),
-                                                           {{"D", date}, {"Y", years}}));
+                                                           {{u"D"_s, date}, {u"Y"_s, years}}));
         }
         db::Procedures p(c);
-        QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 p.call(QStringLiteral("retdatr"), QVariantList{date, years, "0", "0"}));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError, p.call(QStringLiteral("retdatr"), QVariantList{date, years, u"0"_s, u"0"_s}));
     }
 
     void calendarFollowsChainsConditionsAndRepeats() {
@@ -213,7 +215,7 @@ private slots:
         QCOMPARE(calendarOf(c, girl), expected);
         // The view shows the plan with nothing given yet.
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM CLDPRIVV WHERE ID = :ID AND PRI_DATE IS NULL"),
-                          {{"ID", girl}})
+                          {{u"ID"_s, girl}})
                      .toInt(),
                  expected.size());
     }
@@ -223,11 +225,11 @@ private slots:
         loadCalendarFixture(c);
         db::Procedures p(c);
         const int boy = addPerson(c, QStringLiteral("ПЕТРОВ ИВАН"), d("2020-01-31"), 1);
-        c.exec(QStringLiteral("UPDATE PEOPLE SET GRZ = 3 WHERE ID = :ID"), {{"ID", boy}});
+        c.exec(QStringLiteral("UPDATE PEOPLE SET GRZ = 3 WHERE ID = :ID"), {{u"ID"_s, boy}});
         p.call(QStringLiteral("CRCLD"), QVariantList{boy, d("2020-01-31"), 1});
         QCOMPARE(calendarOf(c, boy).size(), 8); // with the boys' and the health group's procedures
 
-        p.call(QStringLiteral("CRCLD"), QVariantList{boy, "15.06.2021", 1});
+        p.call(QStringLiteral("CRCLD"), QVariantList{boy, u"15.06.2021"_s, 1});
         const auto rebuilt = calendarOf(c, boy);
         QCOMPARE(rebuilt.size(), 8);
         QCOMPARE(rebuilt.first(), qMakePair(901, d("2021-06-15")));
@@ -258,14 +260,14 @@ private slots:
         const int person = addPerson(c, QStringLiteral("СИДОРОВА ОЛЬГА"), d("2020-01-31"), 0);
         db::Procedures p(c);
         const db::ProcResult r = p.call(QStringLiteral("RETNEXTPRIV"), QVariantList{given, person, on});
-        QCOMPARE(r.columns, QStringList({"I", "D"}));
+        QCOMPARE(r.columns, QStringList({u"I"_s, u"D"_s}));
         QCOMPARE(r.rows.size(), 1);
         QCOMPARE(r.rows[0][0].toInt(), next);
         QCOMPARE(r.rows[0][1].toDate(), due);
         QVERIFY(r.rows[0][1].isNull() == !due.isValid());
         // The same answer from the function inside a statement.
         QSqlQuery q = c.exec(QStringLiteral("SELECT I, D FROM RETNEXTPRIV(:A, :B, :C)"),
-                             {{"A", given}, {"B", person}, {"C", on}});
+                             {{u"A"_s, given}, {u"B"_s, person}, {u"C"_s, on}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), next);
         QCOMPARE(db::procedures::toDate(q.value(1)), due);
@@ -282,29 +284,31 @@ private slots:
         auto names = [&](const QVariant& pattern, qint64 number) {
             return column(p.call(QStringLiteral("VYBPEOPLE"), QVariantList{pattern, number}), 0);
         };
-        QCOMPARE(names("иванов%", -111),
-                 QStringList({"ИВАНОВ ПЕТР СЕРГЕЕВИЧ", "ИВАНОВА МАРИЯ", "ИВАНОВЯ ЯНА"}));
-        QCOMPARE(names("иван% петр%", -111), QStringList({"ИВАНОВ ПЕТР СЕРГЕЕВИЧ"}));
-        QCOMPARE(names("ёлк%", -111), QStringList({"ЁЛКИН ЮРИЙ"}));
-        QCOMPARE(names("%мари%", -111), QStringList({"ИВАНОВА МАРИЯ"}));
-        QCOMPARE(names("111", 777), QStringList({"ИВАНОВА МАРИЯ"}));
-        QCOMPARE(names("111", -111), QStringList());
+        QCOMPARE(names(u"иванов%"_s, -111),
+                 QStringList({u"ИВАНОВ ПЕТР СЕРГЕЕВИЧ"_s, u"ИВАНОВА МАРИЯ"_s, u"ИВАНОВЯ ЯНА"_s}));
+        QCOMPARE(names(u"иван% петр%"_s, -111), QStringList({u"ИВАНОВ ПЕТР СЕРГЕЕВИЧ"_s}));
+        QCOMPARE(names(u"ёлк%"_s, -111), QStringList({u"ЁЛКИН ЮРИЙ"_s}));
+        QCOMPARE(names(u"%мари%"_s, -111), QStringList({u"ИВАНОВА МАРИЯ"_s}));
+        QCOMPARE(names(u"111"_s, 777), QStringList({u"ИВАНОВА МАРИЯ"_s}));
+        QCOMPARE(names(u"111"_s, -111), QStringList());
 
-        const db::ProcResult r = p.call(QStringLiteral("VYBPEOPLE"), QVariantList{"ИВАНОВ П%", -111});
-        QCOMPARE(r.columns, QStringList({"FIO", "NUMBER", "ID", "DATAR", "ADDRESS", "UCH_ID"}));
+        const db::ProcResult r = p.call(QStringLiteral("VYBPEOPLE"), QVariantList{u"ИВАНОВ П%"_s, -111});
+        QCOMPARE(r.columns,
+                 QStringList({u"FIO"_s, u"NUMBER"_s, u"ID"_s, u"DATAR"_s, u"ADDRESS"_s, u"UCH_ID"_s}));
         QCOMPARE(r.rows.at(0).at(3).toDate(), d("1980-05-01"));
 
         c.exec(QStringLiteral("UPDATE PEOPLE SET NKART = 42 WHERE NUMBER = 555"));
         const db::ProcResult byCard = p.call(QStringLiteral("VYBPEOPLE2"), QVariantList{42});
-        QCOMPARE(byCard.columns, QStringList({"FIO", "NKART", "SP_NUMBER", "IDP", "DATAR", "ADDRESS"}));
-        QCOMPARE(column(byCard, 2), QStringList({"555"}));
+        QCOMPARE(byCard.columns,
+                 QStringList({u"FIO"_s, u"NKART"_s, u"SP_NUMBER"_s, u"IDP"_s, u"DATAR"_s, u"ADDRESS"_s}));
+        QCOMPARE(column(byCard, 2), QStringList({u"555"_s}));
 
         addRegisterEntry(c, 1, QStringLiteral("СМИРНОВ ОЛЕГ"), d("1970-01-01"), 4242);
-        QCOMPARE(column(p.call(QStringLiteral("VYBREESTR"), QVariantList{"смир%", -11111}), 0),
-                 QStringList({"СМИРНОВ ОЛЕГ"}));
-        QCOMPARE(column(p.call(QStringLiteral("VYBREESTR"), QVariantList{"111", 4242}), 0),
-                 QStringList({"СМИРНОВ ОЛЕГ"}));
-        QVERIFY(p.call(QStringLiteral("VYBREESTR"), QVariantList{"111", -11111}).rows.isEmpty());
+        QCOMPARE(column(p.call(QStringLiteral("VYBREESTR"), QVariantList{u"смир%"_s, -11111}), 0),
+                 QStringList({u"СМИРНОВ ОЛЕГ"_s}));
+        QCOMPARE(column(p.call(QStringLiteral("VYBREESTR"), QVariantList{u"111"_s, 4242}), 0),
+                 QStringList({u"СМИРНОВ ОЛЕГ"_s}));
+        QVERIFY(p.call(QStringLiteral("VYBREESTR"), QVariantList{u"111"_s, -11111}).rows.isEmpty());
     }
 
     void takeoverFromTheRegisterHappensOnce() {
@@ -318,7 +322,7 @@ private slots:
         QSqlQuery q =
             c.exec(QStringLiteral("SELECT FIO, NUMBER, SNILS, CITY_CODE, STREET_ID, HOUSE, IND_HOUSE, SEX, "
                                   "PHONE, SER FROM PEOPLE WHERE ID = :ID"),
-                   {{"ID", id}});
+                   {{u"ID"_s, id}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("КУЗНЕЦОВ ИГОРЬ"));
         QCOMPARE(q.value(1).toInt(), 123456);
@@ -365,15 +369,17 @@ private slots:
         auto& c = m_db->conn();
         db::Procedures p(c);
         const QString street = QStringLiteral("740000010000123");
-        p.call(QStringLiteral("spHOUSES"), QVariantList{9905, street, 77, "100"});
+        p.call(QStringLiteral("spHOUSES"), QVariantList{9905, street, 77, u"100"_s});
         p.call(QStringLiteral("spHOUSES"), QVariantList{9905, street, 77, list});
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM UCH_ALL WHERE UCH_ID = 9905")).toInt(), rows);
         QCOMPARE(p.call(QStringLiteral("RETHOUSES"), QVariantList{9905, street}).rows[0][0].toString(),
                  shown);
-        QCOMPARE(c.scalar(QStringLiteral("SELECT RETHOUSES(9905, :S)"), {{"S", street}}).toString(), shown);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT RETHOUSES(9905, :S)"), {{u"S"_s, street}}).toString(),
+                 shown);
         // What is shown reads back as the same houses.
         p.call(QStringLiteral("spHOUSES"), QVariantList{9905, street, 77, shown});
-        QCOMPARE(c.scalar(QStringLiteral("SELECT RETHOUSES(9905, :S)"), {{"S", street}}).toString(), shown);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT RETHOUSES(9905, :S)"), {{u"S"_s, street}}).toString(),
+                 shown);
     }
 
     void malformedHouseListChangesNothing_data() {
@@ -390,14 +396,14 @@ private slots:
         auto& c = m_db->conn();
         db::Procedures p(c);
         const QString street = QStringLiteral("740000010000123");
-        p.call(QStringLiteral("spHOUSES"), QVariantList{9905, street, 77, "1-3"});
+        p.call(QStringLiteral("spHOUSES"), QVariantList{9905, street, 77, u"1-3"_s});
         try {
             p.call(QStringLiteral("spHOUSES"), QVariantList{9905, street, 77, list});
             QFAIL("a malformed list was accepted");
         } catch (const db::DbError& e) {
             QVERIFY(e.text().contains(QStringLiteral("Неверный список домов")));
         }
-        QCOMPARE(c.scalar(QStringLiteral("SELECT RETHOUSES(9905, :S)"), {{"S", street}}).toString(),
+        QCOMPARE(c.scalar(QStringLiteral("SELECT RETHOUSES(9905, :S)"), {{u"S"_s, street}}).toString(),
                  QStringLiteral("1-3"));
     }
 
@@ -406,19 +412,36 @@ private slots:
         c.exec(QStringLiteral("DELETE FROM DRUG"));
         const QString ins = QStringLiteral("INSERT INTO DRUG (DRUG_ID, DRUG_NAME, NAME, INTER_RFN, GENT_RFN) "
                                            "VALUES (:ID, :D, :N, :I, :G)");
-        c.exec(ins, {{"ID", 1}, {"D", "Гриппол плюс"}, {"N", "ГРИППОЛ"}, {"I", "Б"}, {"G", "Г"}});
-        c.exec(ins, {{"ID", 2}, {"D", "Вакцина гриппозная"}, {"N", "ВАКЦИНА"}, {"I", "А"}, {"G", "Г"}});
-        c.exec(ins, {{"ID", 3}, {"D", "Ваксигрип"}, {"N", "ВАКСИГРИП"}, {"I", "А"}, {"G", "В"}});
-        c.exec(ins, {{"ID", 4}, {"D", "Анатоксин 10_1"}, {"N", "АНАТОКСИН"}, {"I", "В"}, {"G", "В"}});
+        c.exec(ins, {{u"ID"_s, 1},
+                     {u"D"_s, u"Гриппол плюс"_s},
+                     {u"N"_s, u"ГРИППОЛ"_s},
+                     {u"I"_s, u"Б"_s},
+                     {u"G"_s, u"Г"_s}});
+        c.exec(ins, {{u"ID"_s, 2},
+                     {u"D"_s, u"Вакцина гриппозная"_s},
+                     {u"N"_s, u"ВАКЦИНА"_s},
+                     {u"I"_s, u"А"_s},
+                     {u"G"_s, u"Г"_s}});
+        c.exec(ins, {{u"ID"_s, 3},
+                     {u"D"_s, u"Ваксигрип"_s},
+                     {u"N"_s, u"ВАКСИГРИП"_s},
+                     {u"I"_s, u"А"_s},
+                     {u"G"_s, u"В"_s}});
+        c.exec(ins, {{u"ID"_s, 4},
+                     {u"D"_s, u"Анатоксин 10_1"_s},
+                     {u"N"_s, u"АНАТОКСИН"_s},
+                     {u"I"_s, u"В"_s},
+                     {u"G"_s, u"В"_s}});
         db::Procedures p(c);
         auto ids = [&](const QString& text) {
             return column(p.call(QStringLiteral("VYBDRUG"), QVariantList{text}), 0);
         };
-        QCOMPARE(ids(QStringLiteral("грип")), QStringList({"3", "2", "1"})); // by INTER_RFN, GENT_RFN
-        QCOMPARE(ids(QStringLiteral("вак%грип")), QStringList({"3", "2"}));
-        QCOMPARE(ids(QStringLiteral("10_1")), QStringList({"4"}));
+        QCOMPARE(ids(QStringLiteral("грип")),
+                 QStringList({u"3"_s, u"2"_s, u"1"_s})); // by INTER_RFN, GENT_RFN
+        QCOMPARE(ids(QStringLiteral("вак%грип")), QStringList({u"3"_s, u"2"_s}));
+        QCOMPARE(ids(QStringLiteral("10_1")), QStringList({u"4"_s}));
         QCOMPARE(ids(QStringLiteral("100")), QStringList());
-        QCOMPARE(p.call(QStringLiteral("VYBDRUG"), QVariantList{"x"}).columns.size(), 10);
+        QCOMPARE(p.call(QStringLiteral("VYBDRUG"), QVariantList{u"x"_s}).columns.size(), 10);
     }
 
     void registerLoadKeepsTheOldRegisterUntilItIsComplete() {
@@ -437,21 +460,21 @@ private slots:
             p.call(QStringLiteral("REESTRIMPORT"), m);
         };
         auto registerNames = [&] {
-            return column(p.call(QStringLiteral("VYBREESTR"), QVariantList{"%", -11111}), 0);
+            return column(p.call(QStringLiteral("VYBREESTR"), QVariantList{u"%"_s, -11111}), 0);
         };
 
         // A load that stops halfway leaves the register in use as it was.
         p.call(QStringLiteral("DROPREESTR"), QVariantList{});
         load(2, QStringLiteral("НОВЫЙ"));
-        QCOMPARE(registerNames(), QStringList({"СТАРЫЙ РЕЕСТР"}));
+        QCOMPARE(registerNames(), QStringList({u"СТАРЫЙ РЕЕСТР"_s}));
 
         // The next load starts afresh and replaces the register once it is indexed.
         p.call(QStringLiteral("DROPREESTR"), QVariantList{});
         load(3, QStringLiteral("ПЕРВЫЙ"));
         load(4, QStringLiteral("ВТОРОЙ"));
-        QCOMPARE(registerNames(), QStringList({"СТАРЫЙ РЕЕСТР"}));
+        QCOMPARE(registerNames(), QStringList({u"СТАРЫЙ РЕЕСТР"_s}));
         p.call(QStringLiteral("CRINREESTR"), QVariantList{});
-        QCOMPARE(registerNames(), QStringList({"ВТОРОЙ ИВАН", "ПЕРВЫЙ ИВАН"}));
+        QCOMPARE(registerNames(), QStringList({u"ВТОРОЙ ИВАН"_s, u"ПЕРВЫЙ ИВАН"_s}));
         QCOMPARE(c.scalar(QStringLiteral("SELECT DATE FROM REESTR WHERE ID = 3")).toString().left(10),
                  QStringLiteral("2003-02-01"));
     }
@@ -461,12 +484,12 @@ private slots:
         db::Procedures p(c);
         QVERIFY(p.has(QStringLiteral("dbo.vybpeople")));
         QVERIFY(!p.has(QStringLiteral("NOSUCH")));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, p.call(QStringLiteral("VYBPEOPLE2"), QVariantList{"12x"}));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, p.call(QStringLiteral("VYBPEOPLE2"), QVariantList{u"12x"_s}));
         QVERIFY_THROWS_EXCEPTION(db::DbError, p.call(QStringLiteral("VYBPEOPLE2"), QVariantList{1.5}));
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 p.call(QStringLiteral("CRCLD"), QVariantList{1, "32.01.2000", 1}));
+                                 p.call(QStringLiteral("CRCLD"), QVariantList{1, u"32.01.2000"_s, 1}));
         QVERIFY_THROWS_EXCEPTION(db::DbError, p.call(QStringLiteral("CRCLD"), QVariantList{1}));
-        QVERIFY(p.call(QStringLiteral("VYBPEOPLE2"), QVariantMap{{"nkart", " 12 "}}).rows.isEmpty());
+        QVERIFY(p.call(QStringLiteral("VYBPEOPLE2"), QVariantMap{{u"nkart"_s, u" 12 "_s}}).rows.isEmpty());
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList column(db::Connection& c, const QString& sql, const QVariantMap& params = {}) {
@@ -100,35 +102,37 @@ private slots:
         QTest::addColumn<int>("nosology");
         QTest::addColumn<int>("firstCode");
         QTest::addColumn<QStringList>("steps"); // "y/m/d/h" earliest, then "->" the repeated step
-        QTest::newRow("tuberculosis BCG") << 1 << 1 << QStringList{"0/0/3/0", "6/0/0/0"};
-        QTest::newRow("hepatitis B") << 2 << 1 << QStringList{"0/0/0/0", "0/1/0/0", "0/6/0/0"};
+        QTest::newRow("tuberculosis BCG") << 1 << 1 << QStringList{u"0/0/3/0"_s, u"6/0/0/0"_s};
+        QTest::newRow("hepatitis B") << 2 << 1 << QStringList{u"0/0/0/0"_s, u"0/1/0/0"_s, u"0/6/0/0"_s};
         QTest::newRow("hepatitis B risk groups")
-            << 2 << 11 << QStringList{"0/0/0/0", "0/1/0/0", "0/2/0/0", "0/12/0/0"};
+            << 2 << 11 << QStringList{u"0/0/0/0"_s, u"0/1/0/0"_s, u"0/2/0/0"_s, u"0/12/0/0"_s};
         QTest::newRow("diphtheria and adult ADS-M")
-            << 3 << 1 << QStringList{"0/3/0/0", "0/4/15/0", "0/6/0/0",  "0/18/0/0",
-                                     "6/0/0/0", "14/0/0/0", "18/0/0/0", "->18/0/0/0"};
-        QTest::newRow("pertussis") << 4 << 1 << QStringList{"0/3/0/0", "0/4/15/0", "0/6/0/0", "0/18/0/0"};
-        QTest::newRow("poliomyelitis")
-            << 6 << 1 << QStringList{"0/3/0/0", "0/4/15/0", "0/6/0/0", "0/18/0/0", "0/20/0/0", "14/0/0/0"};
-        QTest::newRow("measles") << 7 << 1 << QStringList{"0/12/0/0", "6/0/0/0"};
-        QTest::newRow("Hib") << 10 << 1 << QStringList{"0/3/0/0", "0/4/15/0", "0/6/0/0", "0/18/0/0"};
-        QTest::newRow("pneumococcal") << 11 << 1 << QStringList{"0/2/0/0", "0/4/15/0", "0/15/0/0"};
-        QTest::newRow("influenza yearly") << 12 << 1 << QStringList{"0/6/0/0", "->0/6/0/0"};
-        QTest::newRow("Mantoux yearly") << 20 << 1 << QStringList{"0/12/0/0", "->0/12/0/0"};
+            << 3 << 1 << QStringList{u"0/3/0/0"_s, u"0/4/15/0"_s, u"0/6/0/0"_s,  u"0/18/0/0"_s,
+                                     u"6/0/0/0"_s, u"14/0/0/0"_s, u"18/0/0/0"_s, u"->18/0/0/0"_s};
+        QTest::newRow("pertussis") << 4 << 1
+                                   << QStringList{u"0/3/0/0"_s, u"0/4/15/0"_s, u"0/6/0/0"_s, u"0/18/0/0"_s};
+        QTest::newRow("poliomyelitis") << 6 << 1 << QStringList{u"0/3/0/0"_s,  u"0/4/15/0"_s, u"0/6/0/0"_s,
+                                                                u"0/18/0/0"_s, u"0/20/0/0"_s, u"14/0/0/0"_s};
+        QTest::newRow("measles") << 7 << 1 << QStringList{u"0/12/0/0"_s, u"6/0/0/0"_s};
+        QTest::newRow("Hib") << 10 << 1
+                             << QStringList{u"0/3/0/0"_s, u"0/4/15/0"_s, u"0/6/0/0"_s, u"0/18/0/0"_s};
+        QTest::newRow("pneumococcal") << 11 << 1 << QStringList{u"0/2/0/0"_s, u"0/4/15/0"_s, u"0/15/0/0"_s};
+        QTest::newRow("influenza yearly") << 12 << 1 << QStringList{u"0/6/0/0"_s, u"->0/6/0/0"_s};
+        QTest::newRow("Mantoux yearly") << 20 << 1 << QStringList{u"0/12/0/0"_s, u"->0/12/0/0"_s};
     }
     void calendarChains() {
         QFETCH(int, nosology);
         QFETCH(int, firstCode);
         QFETCH(QStringList, steps);
         QVariant id = conn().scalar(QStringLiteral("SELECT INF_ID FROM S_INF WHERE PARENT = :p AND COD = :c"),
-                                    {{"p", nosology}, {"c", firstCode}});
+                                    {{u"p"_s, nosology}, {u"c"_s, firstCode}});
         QVERIFY(id.isValid());
         QStringList walked;
         QSet<int> seen;
         while (id.toInt() != 0) {
             QSqlQuery q =
                 conn().exec(QStringLiteral("SELECT Y_1, M_1, D_1, H_1, ID_NEXT FROM S_INF WHERE INF_ID = :i"),
-                            {{"i", id}});
+                            {{u"i"_s, id}});
             QVERIFY(q.next());
             const QString step = QStringLiteral("%1/%2/%3/%4")
                                      .arg(q.value(0).toInt())
@@ -155,7 +159,7 @@ private slots:
             QCOMPARE(count(c,
                            QStringLiteral(
                                "SELECT COUNT(*) FROM S_INF WHERE INF_ID = :k AND COD = :k AND PARENT = -1"),
-                           {{"k", key}}),
+                           {{u"k"_s, key}}),
                      1);
         // Tuberculin tests are not vaccinations; the calendar conditions are used.
         QCOMPARE(
@@ -172,7 +176,7 @@ private slots:
             column(c, QStringLiteral("SELECT DISTINCT NAME FROM VYBVACV WHERE PARENT = 3 ORDER BY NAME"));
         QVERIFY2(dip.contains(QStringLiteral("АКДС")) && dip.contains(QStringLiteral("АДС-М")) &&
                      dip.contains(QStringLiteral("ПЕНТАКСИМ")),
-                 qPrintable(dip.join(',')));
+                 qPrintable(dip.join(u',')));
     }
 
     void listsHaveRows_data() {
@@ -214,15 +218,15 @@ private slots:
             count(c,
                   QStringLiteral("SELECT COUNT(*) FROM CODER WHERE PARENT=-1 AND COD_COD=0 AND SCOD_COD=:b"
                                  " AND LEVEL IN (1, 2)"),
-                  {{"b", book}}),
+                  {{u"b"_s, book}}),
             1);
         const int items =
             count(c, QStringLiteral("SELECT COUNT(*) FROM Coder where (SCOD_COD=:b) AND (COD_COD>0)"),
-                  {{"b", book}});
+                  {{u"b"_s, book}});
         QCOMPARE(items > 0, entries);
         // Codes run from 1 without gaps, so the next free code is one past the count.
         QCOMPARE(
-            count(c, QStringLiteral("SELECT MAX(COD_COD)+1 FROM Coder where SCOD_COD=:b"), {{"b", book}}),
+            count(c, QStringLiteral("SELECT MAX(COD_COD)+1 FROM Coder where SCOD_COD=:b"), {{u"b"_s, book}}),
             items + 1);
     }
 
@@ -231,7 +235,7 @@ private slots:
             QVERIFY(
                 count(conn(),
                       QStringLiteral("SELECT COUNT(*) FROM CODER WHERE PARENT=-1 AND COD_COD=0 AND LEVEL=:l"),
-                      {{"l", level}}) >= 5);
+                      {{u"l"_s, level}}) >= 5);
     }
 
     // The address lists as the program asks for them.
@@ -240,42 +244,44 @@ private slots:
         QTest::addColumn<QString>("s");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        const QString rn = "select distinct CITY_CODE from CITY where (substring(CITY_CODE,9,3)='000')"
-                           " and (substring(CITY_CODE,1,2)=:S) order by CITY_CODE";
+        const QString rn = u"select distinct CITY_CODE from CITY where (substring(CITY_CODE,9,3)='000')"
+                           " and (substring(CITY_CODE,1,2)=:S) order by CITY_CODE"_s;
         const QString nasp =
-            "select distinct CITY_CODE from CITY where substring(CITY_CODE,1,8)=:S order by CITY_CODE";
+            u"select distinct CITY_CODE from CITY where substring(CITY_CODE,1,8)=:S order by CITY_CODE"_s;
         QTest::newRow("regions") << "select CITY_CODE from CITY where substring(CITY_CODE,3,9)='000000000'"
                                     " and CITY_CODE <> :S"
-                                 << "x" << QStringList{"74000000000"} << QStringList{"74000001000"};
+                                 << "x" << QStringList{u"74000000000"_s} << QStringList{u"74000001000"_s};
         QTest::newRow("districts and towns of 74, the region's own row among them")
-            << rn << "74" << QStringList{"74000000000", "74000001000", "74027000000", "74004000000"}
-            << QStringList{"74027000001", "74000004001"};
+            << rn << "74"
+            << QStringList{u"74000000000"_s, u"74000001000"_s, u"74027000000"_s, u"74004000000"_s}
+            << QStringList{u"74027000001"_s, u"74000004001"_s};
         QTest::newRow("settlements of a district")
-            << nasp << "74027000" << QStringList{"74027000000", "74027000001", "74027000003"}
-            << QStringList{"74004000001", "74000001000"};
+            << nasp << "74027000" << QStringList{u"74027000000"_s, u"74027000001"_s, u"74027000003"_s}
+            << QStringList{u"74004000001"_s, u"74000001000"_s};
         QTest::newRow("settlements of a town, its own row among them")
-            << nasp << "74000004" << QStringList{"74000004000", "74000004001"} << QStringList{"74000005001"};
+            << nasp << "74000004" << QStringList{u"74000004000"_s, u"74000004001"_s}
+            << QStringList{u"74000005001"_s};
         QTest::newRow("streets of Chelyabinsk without house rows")
             << "select STREET_CODE FROM STREET WHERE (substring(STREET_CODE,1,11)=:S) AND "
                "(STREET_SOCR<>'ДОМ')"
                " ORDER BY STREET_NAME"
-            << "74000001000" << QStringList{"740000010000001", "740000010000016"}
-            << QStringList{"740000010009000", "740000020000001"};
+            << "74000001000" << QStringList{u"740000010000001"_s, u"740000010000016"_s}
+            << QStringList{u"740000010009000"_s, u"740000020000001"_s};
         QTest::newRow("a settlement whose only row is a house list")
             << "select STREET_CODE FROM STREET WHERE (substring(STREET_CODE,1,11)=:S) AND "
                "(STREET_SOCR<>'ДОМ')"
-            << "74027000003" << QStringList{} << QStringList{"740270000030001"};
+            << "74027000003" << QStringList{} << QStringList{u"740270000030001"_s};
     }
     void addressLists() {
         QFETCH(QString, sql);
         QFETCH(QString, s);
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
-        const QStringList got = column(conn(), sql, {{"S", s}});
+        const QStringList got = column(conn(), sql, {{u"S"_s, s}});
         for (const QString& p : present)
-            QVERIFY2(got.contains(p), qPrintable(p + " missing from " + got.join(',')));
+            QVERIFY2(got.contains(p), qPrintable(p + u" missing from "_s + got.join(u',')));
         for (const QString& a : absent)
-            QVERIFY2(!got.contains(a), qPrintable(a + " listed in " + got.join(',')));
+            QVERIFY2(!got.contains(a), qPrintable(a + u" listed in "_s + got.join(u',')));
         // The house rows exist: the condition, not their absence, keeps them out.
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM STREET WHERE STREET_SOCR = 'ДОМ'")), 2);
     }
@@ -343,11 +349,13 @@ private slots:
             for (const db::schema::Column& col : table->columns) {
                 if (col.type != db::schema::Type::Text || col.size == 0 || !col.writable())
                     continue;
-                const int longest =
-                    count(c, QStringLiteral("SELECT MAX(length(%1)) FROM %2").arg(col.name, name));
+                const int longest = count(c, QStringLiteral("SELECT MAX(length(%1)) FROM %2")
+                                                 .arg(QLatin1String(col.name), QLatin1String(name)));
                 if (longest > col.size)
-                    overflow
-                        << QStringLiteral("%1.%2: %3 > %4").arg(name, col.name).arg(longest).arg(col.size);
+                    overflow << QStringLiteral("%1.%2: %3 > %4")
+                                    .arg(QLatin1String(name), QLatin1String(col.name))
+                                    .arg(longest)
+                                    .arg(col.size);
             }
         }
         QCOMPARE(overflow, QStringList());

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Row = QVariantMap;
@@ -52,10 +54,6 @@ Row rowOf(db::Connection& c, const QString& sql, const QVariantMap& params = {})
     return row;
 }
 
-QString str(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // Dates come back as QDate on a server and as ISO text from the embedded file.
 QDate dateOf(const QVariant& v) {
     return v.typeId() == QMetaType::QDate ? v.toDate()
@@ -76,18 +74,21 @@ class TstSchema : public QObject {
                                    {"98001002002", "ПОСЕЛОК 2"},  {"98001003001", "ДЕРЕВНЯ"},
                                    {"98003000000", "РАЙОН 3"},    {"98003000005", "СЕЛО"}};
         for (const auto& city : cities)
-            insert(c, "CITY", {{"CITY_CODE", city[0]}, {"CITY_NAME", str(city[1])}, {"CITY_SOCR", "г"}});
+            insert(c, u"CITY"_s,
+                   {{u"CITY_CODE"_s, QString::fromUtf8(city[0])},
+                    {u"CITY_NAME"_s, QString::fromUtf8(city[1])},
+                    {u"CITY_SOCR"_s, u"г"_s}});
         const char* streets[][3] = {{"980010020000001", "ЛЕНИНА", "ул"},
                                     {"980010020000002", "МИРА", "пр-кт"},
                                     {"980010020000003", "5", "ДОМ"},
                                     {"980010020010001", "САДОВАЯ", "ул"}};
         int id = 980001;
         for (const auto& st : streets)
-            insert(c, "STREET",
-                   {{"STREET_ID", id++},
-                    {"STREET_CODE", st[0]},
-                    {"STREET_NAME", str(st[1])},
-                    {"STREET_SOCR", str(st[2])}});
+            insert(c, u"STREET"_s,
+                   {{u"STREET_ID"_s, id++},
+                    {u"STREET_CODE"_s, QString::fromUtf8(st[0])},
+                    {u"STREET_NAME"_s, QString::fromUtf8(st[1])},
+                    {u"STREET_SOCR"_s, QString::fromUtf8(st[2])}});
     }
 
 private slots:
@@ -154,21 +155,21 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("regions") << "select CITY_CODE from CITY where substring(CITY_CODE,3,9)='000000000'"
                                     " and CITY_CODE like '98%' order by CITY_CODE"
-                                 << QString() << QStringList{"98000000000"};
+                                 << QString() << QStringList{u"98000000000"_s};
         QTest::newRow("districts and towns, the region's own row too")
             << "select distinct CITY_CODE from CITY where (substring(CITY_CODE,9,3)='000')"
                " and (substring(CITY_CODE,1,2)=:S) order by CITY_CODE"
-            << "98" << QStringList{"98000000000", "98001000000", "98001002000", "98003000000"};
+            << "98" << QStringList{u"98000000000"_s, u"98001000000"_s, u"98001002000"_s, u"98003000000"_s};
         QTest::newRow("settlements of a town include the town")
             << "select distinct CITY_CODE from CITY where substring(CITY_CODE,1,8)=:S order by CITY_CODE"
-            << "98001002" << QStringList{"98001002000", "98001002001", "98001002002"};
+            << "98001002" << QStringList{u"98001002000"_s, u"98001002001"_s, u"98001002002"_s};
         QTest::newRow("settlements of a district")
             << "select distinct CITY_CODE from CITY where substring(CITY_CODE,1,8)=:S order by CITY_CODE"
-            << "98003000" << QStringList{"98003000000", "98003000005"};
+            << "98003000" << QStringList{u"98003000000"_s, u"98003000005"_s};
         QTest::newRow("streets, never ДОМ")
-            << str("select STREET_CODE from STREET where (substring(STREET_CODE,1,11)=:S)"
-                   " AND (STREET_SOCR<>'ДОМ') order by STREET_CODE")
-            << "98001002000" << QStringList{"980010020000001", "980010020000002"};
+            << u"select STREET_CODE from STREET where (substring(STREET_CODE,1,11)=:S)"
+               " AND (STREET_SOCR<>'ДОМ') order by STREET_CODE"_s
+            << "98001002000" << QStringList{u"980010020000001"_s, u"980010020000002"_s};
     }
     void addressLists() {
         QFETCH(QString, sql);
@@ -203,34 +204,37 @@ private slots:
         QFETCH(QString, codeobl);
         QFETCH(QString, codern);
         db::Connection& c = m_shared->conn();
-        const QVariant id = insert(c, "PEOPLE", {{"FIO", str("ТЕСТОВ")}, {"CITY_CODE", cityCode}}, "ID");
-        const Row r = rowOf(c, "select CODEOBL, CODERN from PeopleV where ID=:ID", {{"ID", id}});
-        QCOMPARE(r.value("CODEOBL").isNull(), codeobl.isNull());
-        QCOMPARE(r.value("CODEOBL").toString(), codeobl);
-        QCOMPARE(r.value("CODERN").isNull(), codern.isNull());
-        QCOMPARE(r.value("CODERN").toString(), codern);
+        const QVariant id =
+            insert(c, u"PEOPLE"_s, {{u"FIO"_s, u"ТЕСТОВ"_s}, {u"CITY_CODE"_s, cityCode}}, u"ID"_s);
+        const Row r = rowOf(c, u"select CODEOBL, CODERN from PeopleV where ID=:ID"_s, {{u"ID"_s, id}});
+        QCOMPARE(r.value(u"CODEOBL"_s).isNull(), codeobl.isNull());
+        QCOMPARE(r.value(u"CODEOBL"_s).toString(), codeobl);
+        QCOMPARE(r.value(u"CODERN"_s).isNull(), codern.isNull());
+        QCOMPARE(r.value(u"CODERN"_s).toString(), codern);
     }
 
     // PeopleV joins every code and reference of the person and composes the address line.
     void peopleView() {
         TestDb t;
         db::Connection& c = t.conn();
-        insert(c, "CITY",
-               {{"CITY_CODE", "98001002000"}, {"CITY_NAME", str("ЗЛАТОГОРСК")}, {"CITY_SOCR", "г"}});
-        insert(c, "STREET",
-               {{"STREET_ID", 980001},
-                {"STREET_CODE", "980010020000001"},
-                {"STREET_NAME", str("ЛЕНИНА")},
-                {"STREET_SOCR", str("ул")}});
-        insert(c, "SMO", {{"SMO_ID", 9801}, {"SMO_NAME", str("СТРАХОВЩИК")}});
-        insert(c, "SPRRN", {{"RN_ID", 98001}, {"RN_NAME", str("ЦЕНТРАЛЬНЫЙ")}, {"PARENT", -1}});
+        insert(c, u"CITY"_s,
+               {{u"CITY_CODE"_s, u"98001002000"_s},
+                {u"CITY_NAME"_s, u"ЗЛАТОГОРСК"_s},
+                {u"CITY_SOCR"_s, u"г"_s}});
+        insert(c, u"STREET"_s,
+               {{u"STREET_ID"_s, 980001},
+                {u"STREET_CODE"_s, u"980010020000001"_s},
+                {u"STREET_NAME"_s, u"ЛЕНИНА"_s},
+                {u"STREET_SOCR"_s, u"ул"_s}});
+        insert(c, u"SMO"_s, {{u"SMO_ID"_s, 9801}, {u"SMO_NAME"_s, u"СТРАХОВЩИК"_s}});
+        insert(c, u"SPRRN"_s, {{u"RN_ID"_s, 98001}, {u"RN_NAME"_s, u"ЦЕНТРАЛЬНЫЙ"_s}, {u"PARENT"_s, -1}});
         const auto book = [&](int scod, int code, const char* name) {
-            insert(c, "CODER",
-                   {{"SCOD_COD", scod},
-                    {"COD_COD", code},
-                    {"NAME_COD", str(name)},
-                    {"LEVEL", 0},
-                    {"PARENT", 0}});
+            insert(c, u"CODER"_s,
+                   {{u"SCOD_COD"_s, scod},
+                    {u"COD_COD"_s, code},
+                    {u"NAME_COD"_s, QString::fromUtf8(name)},
+                    {u"LEVEL"_s, 0},
+                    {u"PARENT"_s, 0}});
         };
         namespace b = db::schema::books;
         book(b::OrgType, 981, "ПОЛИКЛИНИКА");
@@ -240,67 +244,73 @@ private slots:
         book(b::St, 981, "ПОСТОЯННОЕ");
         book(b::Grz, 981, "ПЕРВАЯ");
         book(b::Grorg, 981, "ЦЕХ 1");
-        const QVariant org =
-            insert(c, "SPRORG", {{"RN_ID", 98001}, {"ORG_NAME", str("ПОЛИКЛИНИКА 1")}, {"ORGTYPE_ID", 981}},
-                   "ORG_ID");
-        insert(c, "SPRRAB",
-               {{"SPRRAB_ID", 98001}, {"SPRRAB_NAME", str("ЗАВОД")}, {"PARENT", -1}, {"ORGTYPE_ID", 982}});
-        insert(c, "SPRRAB",
-               {{"SPRRAB_ID", 98002}, {"SPRRAB_NAME", str("ЦЕХ")}, {"PARENT", 98001}, {"ORGTYPE_ID", 982}});
-        insert(c, "UCH", {{"UCH_ID", 98}, {"UCH_NAME", str("УЧАСТОК 98")}, {"UCH_PRZ", 2}});
-        const QVariant id = insert(c, "PEOPLE",
-                                   {{"FIO", str("Ёлкин Иван")},
-                                    {"COD_SMO", 9801},
-                                    {"CITY_CODE", "98001002000"},
-                                    {"STREET_ID", 980001},
-                                    {"HOUSE", 5},
-                                    {"IND_HOUSE", str("а")},
-                                    {"ROOM", 12},
-                                    {"ORG_ID", org},
-                                    {"STATUS", 981},
-                                    {"PRICHINA", 981},
-                                    {"V_OBS", 981},
-                                    {"GRZ", 981},
-                                    {"PGR", 981},
-                                    {"RAB_ID", 98002},
-                                    {"UCH_ID", 98},
-                                    {"DATAR", QDate(2001, 5, 3)},
-                                    {"PEREP", 1}},
-                                   "ID");
-        Row r = rowOf(c, "select * from PEOPLEV where ID=:ID", {{"ID", id}});
-        const Row expected{{"SMO_NAME", str("СТРАХОВЩИК")},
-                           {"CITY_NAME", str("ЗЛАТОГОРСК")},
-                           {"STREET_NAME", str("ЛЕНИНА")},
-                           {"STREET_CODE", "980010020000001"},
-                           {"RN_ID", 98001},
-                           {"ORG_NAME", str("ПОЛИКЛИНИКА 1")},
-                           {"ORGTYPE_ID", 981},
-                           {"RN_NAME", str("ЦЕНТРАЛЬНЫЙ")},
-                           {"ORGTYPE_NAME", str("ПОЛИКЛИНИКА")},
-                           {"STATUS_NAME", str("РАБОТАЮЩИЙ")},
-                           {"SNAT_NAME", str("ВЫБЫЛ")},
-                           {"ST_NAME", str("ПОСТОЯННОЕ")},
-                           {"GRZ_NAME", str("ПЕРВАЯ")},
-                           {"SPRGRORG_NAME", str("ЦЕХ 1")},
-                           {"UCH_NAME", str("УЧАСТОК 98")},
-                           {"SPRRAB_NAME", str("ЦЕХ")},
-                           {"RAB_PARENT", 98001},
-                           {"RAB_TYPE", 982},
-                           {"RABTYPENAME", str("ЗАВОД")},
-                           {"RABPARENTNAME", str("ЗАВОД")},
-                           {"ADDRESS", str("г ЗЛАТОГОРСК, ул ЛЕНИНА, д.5а, кв.12")},
-                           {"FIO_UP", str("ЁЛКИН ИВАН")},
-                           {"GRISK", 0}};
+        const QVariant org = insert(
+            c, u"SPRORG"_s,
+            {{u"RN_ID"_s, 98001}, {u"ORG_NAME"_s, u"ПОЛИКЛИНИКА 1"_s}, {u"ORGTYPE_ID"_s, 981}}, u"ORG_ID"_s);
+        insert(c, u"SPRRAB"_s,
+               {{u"SPRRAB_ID"_s, 98001},
+                {u"SPRRAB_NAME"_s, u"ЗАВОД"_s},
+                {u"PARENT"_s, -1},
+                {u"ORGTYPE_ID"_s, 982}});
+        insert(c, u"SPRRAB"_s,
+               {{u"SPRRAB_ID"_s, 98002},
+                {u"SPRRAB_NAME"_s, u"ЦЕХ"_s},
+                {u"PARENT"_s, 98001},
+                {u"ORGTYPE_ID"_s, 982}});
+        insert(c, u"UCH"_s, {{u"UCH_ID"_s, 98}, {u"UCH_NAME"_s, u"УЧАСТОК 98"_s}, {u"UCH_PRZ"_s, 2}});
+        const QVariant id = insert(c, u"PEOPLE"_s,
+                                   {{u"FIO"_s, u"Ёлкин Иван"_s},
+                                    {u"COD_SMO"_s, 9801},
+                                    {u"CITY_CODE"_s, u"98001002000"_s},
+                                    {u"STREET_ID"_s, 980001},
+                                    {u"HOUSE"_s, 5},
+                                    {u"IND_HOUSE"_s, u"а"_s},
+                                    {u"ROOM"_s, 12},
+                                    {u"ORG_ID"_s, org},
+                                    {u"STATUS"_s, 981},
+                                    {u"PRICHINA"_s, 981},
+                                    {u"V_OBS"_s, 981},
+                                    {u"GRZ"_s, 981},
+                                    {u"PGR"_s, 981},
+                                    {u"RAB_ID"_s, 98002},
+                                    {u"UCH_ID"_s, 98},
+                                    {u"DATAR"_s, QDate(2001, 5, 3)},
+                                    {u"PEREP"_s, 1}},
+                                   u"ID"_s);
+        Row r = rowOf(c, u"select * from PEOPLEV where ID=:ID"_s, {{u"ID"_s, id}});
+        const Row expected{{u"SMO_NAME"_s, u"СТРАХОВЩИК"_s},
+                           {u"CITY_NAME"_s, u"ЗЛАТОГОРСК"_s},
+                           {u"STREET_NAME"_s, u"ЛЕНИНА"_s},
+                           {u"STREET_CODE"_s, u"980010020000001"_s},
+                           {u"RN_ID"_s, 98001},
+                           {u"ORG_NAME"_s, u"ПОЛИКЛИНИКА 1"_s},
+                           {u"ORGTYPE_ID"_s, 981},
+                           {u"RN_NAME"_s, u"ЦЕНТРАЛЬНЫЙ"_s},
+                           {u"ORGTYPE_NAME"_s, u"ПОЛИКЛИНИКА"_s},
+                           {u"STATUS_NAME"_s, u"РАБОТАЮЩИЙ"_s},
+                           {u"SNAT_NAME"_s, u"ВЫБЫЛ"_s},
+                           {u"ST_NAME"_s, u"ПОСТОЯННОЕ"_s},
+                           {u"GRZ_NAME"_s, u"ПЕРВАЯ"_s},
+                           {u"SPRGRORG_NAME"_s, u"ЦЕХ 1"_s},
+                           {u"UCH_NAME"_s, u"УЧАСТОК 98"_s},
+                           {u"SPRRAB_NAME"_s, u"ЦЕХ"_s},
+                           {u"RAB_PARENT"_s, 98001},
+                           {u"RAB_TYPE"_s, 982},
+                           {u"RABTYPENAME"_s, u"ЗАВОД"_s},
+                           {u"RABPARENTNAME"_s, u"ЗАВОД"_s},
+                           {u"ADDRESS"_s, u"г ЗЛАТОГОРСК, ул ЛЕНИНА, д.5а, кв.12"_s},
+                           {u"FIO_UP"_s, u"ЁЛКИН ИВАН"_s},
+                           {u"GRISK"_s, 0}};
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QVERIFY2(r.value(it.key()).toString() == it.value().toString(),
                      qPrintable(it.key() + QStringLiteral(": ") + r.value(it.key()).toString()));
-        QCOMPARE(dateOf(r.value("DATAR")), QDate(2001, 5, 3));
+        QCOMPARE(dateOf(r.value(u"DATAR"_s)), QDate(2001, 5, 3));
 
-        insert(c, "GRISK", {{"ID", id}, {"GRR_CODE", 1}});
-        insert(c, "GRISK", {{"ID", id}, {"GRR_CODE", 2}});
-        r = rowOf(c, "select GRISK, count(*) over () AS N from PeopleV where ID=:ID", {{"ID", id}});
-        QCOMPARE(r.value("GRISK").toInt(), 1);
-        QCOMPARE(r.value("N").toInt(), 1); // the risk groups never double the person
+        insert(c, u"GRISK"_s, {{u"ID"_s, id}, {u"GRR_CODE"_s, 1}});
+        insert(c, u"GRISK"_s, {{u"ID"_s, id}, {u"GRR_CODE"_s, 2}});
+        r = rowOf(c, u"select GRISK, count(*) over () AS N from PeopleV where ID=:ID"_s, {{u"ID"_s, id}});
+        QCOMPARE(r.value(u"GRISK"_s).toInt(), 1);
+        QCOMPARE(r.value(u"N"_s).toInt(), 1); // the risk groups never double the person
     }
 
     // The address line leaves out what the person's row does not have.
@@ -308,24 +318,26 @@ private slots:
         QTest::addColumn<Row>("person");
         QTest::addColumn<QString>("address");
         QTest::newRow("street, house, flat with letters")
-            << Row{{"STREET_ID", 980001}, {"HOUSE", 7}, {"ROOM", 3}, {"IND_ROOM", str("б")}}
-            << str("г ЗЛАТОГОРСК, ул ЛЕНИНА, д.7, кв.3б");
-        QTest::newRow("no street") << Row{{"HOUSE", 7}} << str("г ЗЛАТОГОРСК, д.7");
+            << Row{{u"STREET_ID"_s, 980001}, {u"HOUSE"_s, 7}, {u"ROOM"_s, 3}, {u"IND_ROOM"_s, u"б"_s}}
+            << u"г ЗЛАТОГОРСК, ул ЛЕНИНА, д.7, кв.3б"_s;
+        QTest::newRow("no street") << Row{{u"HOUSE"_s, 7}} << u"г ЗЛАТОГОРСК, д.7"_s;
         QTest::newRow("no house or flat")
-            << Row{{"STREET_ID", 980001}, {"HOUSE", 0}} << str("г ЗЛАТОГОРСК, ул ЛЕНИНА");
+            << Row{{u"STREET_ID"_s, 980001}, {u"HOUSE"_s, 0}} << u"г ЗЛАТОГОРСК, ул ЛЕНИНА"_s;
         QTest::newRow("no settlement")
-            << Row{{"CITY_CODE", QString()}, {"STREET_ID", 980001}, {"HOUSE", 1}} << str("ул ЛЕНИНА, д.1");
-        QTest::newRow("nothing") << Row{{"CITY_CODE", QString()}} << QString();
+            << Row{{u"CITY_CODE"_s, QString()}, {u"STREET_ID"_s, 980001}, {u"HOUSE"_s, 1}}
+            << u"ул ЛЕНИНА, д.1"_s;
+        QTest::newRow("nothing") << Row{{u"CITY_CODE"_s, QString()}} << QString();
     }
     void addressLine() {
         QFETCH(Row, person);
         QFETCH(QString, address);
         db::Connection& c = m_shared->conn();
-        Row row{{"FIO", str("ТЕСТОВ")}, {"CITY_CODE", "98001002000"}};
+        Row row{{u"FIO"_s, u"ТЕСТОВ"_s}, {u"CITY_CODE"_s, u"98001002000"_s}};
         for (auto it = person.cbegin(); it != person.cend(); ++it)
             row.insert(it.key(), it.value());
-        const QVariant id = insert(c, "PEOPLE", row, "ID");
-        QCOMPARE(c.scalar("select ADDRESS from PeopleV where ID=:ID", {{"ID", id}}).toString(), address);
+        const QVariant id = insert(c, u"PEOPLE"_s, row, u"ID"_s);
+        QCOMPARE(c.scalar(u"select ADDRESS from PeopleV where ID=:ID"_s, {{u"ID"_s, id}}).toString(),
+                 address);
     }
 
     // The upper-case name follows every write and bounds a search by its prefix; on the embedded
@@ -333,23 +345,23 @@ private slots:
     void upperCaseName() {
         TestDb t;
         db::Connection& c = t.conn();
-        const QVariant id = insert(c, "PEOPLE", {{"FIO", str("ёлкин пётр")}}, "ID");
-        insert(c, "PEOPLE", {{"FIO", str("ЕЛКИН ПЁТР")}}, "ID");
-        QCOMPARE(c.scalar("select FIO_UP from PEOPLE where ID=:ID", {{"ID", id}}).toString(),
-                 str("ЁЛКИН ПЁТР"));
-        c.exec("update PEOPLE set FIO=:F where ID=:ID", {{"F", str("жуков иван")}, {"ID", id}});
-        QCOMPARE(c.scalar("select FIO_UP from PEOPLE where ID=:ID", {{"ID", id}}).toString(),
-                 str("ЖУКОВ ИВАН"));
+        const QVariant id = insert(c, u"PEOPLE"_s, {{u"FIO"_s, u"ёлкин пётр"_s}}, u"ID"_s);
+        insert(c, u"PEOPLE"_s, {{u"FIO"_s, u"ЕЛКИН ПЁТР"_s}}, u"ID"_s);
+        QCOMPARE(c.scalar(u"select FIO_UP from PEOPLE where ID=:ID"_s, {{u"ID"_s, id}}).toString(),
+                 u"ЁЛКИН ПЁТР"_s);
+        c.exec(u"update PEOPLE set FIO=:F where ID=:ID"_s, {{u"F"_s, u"жуков иван"_s}, {u"ID"_s, id}});
+        QCOMPARE(c.scalar(u"select FIO_UP from PEOPLE where ID=:ID"_s, {{u"ID"_s, id}}).toString(),
+                 u"ЖУКОВ ИВАН"_s);
         const QString search = QStringLiteral("select ID from PeopleV where FIO_UP >= :A and FIO_UP < :B"
                                               " and FIO LIKE :P");
-        const QVariantMap params{{"A", str("ЖУК")}, {"B", str("ЖУЛ")}, {"P", str("жук% ив%")}};
+        const QVariantMap params{{u"A"_s, u"ЖУК"_s}, {u"B"_s, u"ЖУЛ"_s}, {u"P"_s, u"жук% ив%"_s}};
         QCOMPARE(column(c, search, params), QStringList{id.toString()});
         if (c.engine() == db::Engine::Sqlite) {
-            QSqlQuery q = c.exec("EXPLAIN QUERY PLAN " + search, params);
+            QSqlQuery q = c.exec(u"EXPLAIN QUERY PLAN "_s + search, params);
             QString detail;
             while (q.next())
-                detail += q.value(3).toString() + '\n';
-            QVERIFY2(detail.contains("IX_PEOPLE_FIO_UP"), qPrintable(detail));
+                detail += q.value(3).toString() + u'\n';
+            QVERIFY2(detail.contains(u"IX_PEOPLE_FIO_UP"_s), qPrintable(detail));
         }
     }
 
@@ -358,114 +370,120 @@ private slots:
         TestDb t;
         db::Connection& c = t.conn();
         const auto inf = [&](int id, int cod, int parent, const char* name, const char* socr) {
-            insert(c, "S_INF",
-                   {{"INF_ID", id},
-                    {"COD", cod},
-                    {"PARENT", parent},
-                    {"NAME", str(name)},
-                    {"N_SOCR", str(socr)}});
+            insert(c, u"S_INF"_s,
+                   {{u"INF_ID"_s, id},
+                    {u"COD"_s, cod},
+                    {u"PARENT"_s, parent},
+                    {u"NAME"_s, QString::fromUtf8(name)},
+                    {u"N_SOCR"_s, QString::fromUtf8(socr)}});
         };
         inf(9001, 901, -1, "КОРЬ", "КОР");
         inf(9002, 1, 9001, "V1", "V1");
         inf(9003, 2, 9001, "R1", "R1");
         inf(9004, 902, -1, "ПАРОТИТ", "ПАР");
         inf(9005, 1, 9004, "V1 ПАР", "V1П");
-        const QVariant vac = insert(c, "SPRGR", {{"NAME", str("ВАКЦИНА-КП")}, {"DOZA", 0.5}}, "CODE");
-        const QVariant lonely = insert(c, "SPRGR", {{"NAME", str("НОВАЯ")}}, "CODE");
-        insert(c, "TVAC_PR", {{"ID_VACCIN", vac}, {"PRIV_ID", 9002}});
-        insert(c, "TVAC_PR", {{"ID_VACCIN", vac}, {"PRIV_ID", 9003}});
-        insert(c, "TVAC_PR", {{"ID_VACCIN", vac}, {"PRIV_ID", 9005}});
-        const QVariant person = insert(c, "PEOPLE", {{"FIO", str("ТЕСТОВ")}}, "ID");
+        const QVariant vac =
+            insert(c, u"SPRGR"_s, {{u"NAME"_s, u"ВАКЦИНА-КП"_s}, {u"DOZA"_s, 0.5}}, u"CODE"_s);
+        const QVariant lonely = insert(c, u"SPRGR"_s, {{u"NAME"_s, u"НОВАЯ"_s}}, u"CODE"_s);
+        insert(c, u"TVAC_PR"_s, {{u"ID_VACCIN"_s, vac}, {u"PRIV_ID"_s, 9002}});
+        insert(c, u"TVAC_PR"_s, {{u"ID_VACCIN"_s, vac}, {u"PRIV_ID"_s, 9003}});
+        insert(c, u"TVAC_PR"_s, {{u"ID_VACCIN"_s, vac}, {u"PRIV_ID"_s, 9005}});
+        const QVariant person = insert(c, u"PEOPLE"_s, {{u"FIO"_s, u"ТЕСТОВ"_s}}, u"ID"_s);
         const auto given = [&](int inf, QDate d) {
-            return insert(c, "PRI",
-                          {{"INF_ID", inf},
-                           {"ID", person},
-                           {"PRI_DATE", d},
-                           {"GRCODE", vac},
-                           {"INF_IDNEXT", 9003},
-                           {"EPID", 0},
-                           {"EKSTR", 0},
-                           {"NP", 0}},
-                          "PRI_IDS");
+            return insert(c, u"PRI"_s,
+                          {{u"INF_ID"_s, inf},
+                           {u"ID"_s, person},
+                           {u"PRI_DATE"_s, d},
+                           {u"GRCODE"_s, vac},
+                           {u"INF_IDNEXT"_s, 9003},
+                           {u"EPID"_s, 0},
+                           {u"EKSTR"_s, 0},
+                           {u"NP"_s, 0}},
+                          u"PRI_IDS"_s);
         };
         const QVariant pri = given(9002, QDate(2020, 3, 1));
         given(9002, QDate(2019, 1, 10));
 
-        Row r = rowOf(c, "select * from PRIVV where PRI_IDS=:P", {{"P", pri}});
-        QCOMPARE(r.value("NAME").toString(), str("V1"));
-        QCOMPARE(r.value("CODINF").toInt(), 901);
-        QCOMPARE(r.value("NAMEINF").toString(), str("КОРЬ"));
-        QCOMPARE(r.value("PARENT").toInt(), 9001);
-        QCOMPARE(r.value("INFNAME").toString(), str("КОРЬ/V1"));
-        QCOMPARE(r.value("GRNAME").toString(), str("ВАКЦИНА-КП"));
-        QCOMPARE(r.value("NAMENEXT").toString(), str("R1"));
+        Row r = rowOf(c, u"select * from PRIVV where PRI_IDS=:P"_s, {{u"P"_s, pri}});
+        QCOMPARE(r.value(u"NAME"_s).toString(), u"V1"_s);
+        QCOMPARE(r.value(u"CODINF"_s).toInt(), 901);
+        QCOMPARE(r.value(u"NAMEINF"_s).toString(), u"КОРЬ"_s);
+        QCOMPARE(r.value(u"PARENT"_s).toInt(), 9001);
+        QCOMPARE(r.value(u"INFNAME"_s).toString(), u"КОРЬ/V1"_s);
+        QCOMPARE(r.value(u"GRNAME"_s).toString(), u"ВАКЦИНА-КП"_s);
+        QCOMPARE(r.value(u"NAMENEXT"_s).toString(), u"R1"_s);
 
         // The choice list names an infection by itself and a procedure with its infection.
-        QCOMPARE(column(c, "select INFNAME from VYBInfV where INF_ID in (9001, 9002) order by INF_ID"),
-                 (QStringList{str("КОРЬ"), str("КОРЬ/V1")}));
-        QCOMPARE(column(c, "select INF_ID from VYBInfV where INF_ID = 0"), QStringList());
-        QCOMPARE(column(c, "select INF_ID from SPRINF where INF_ID >= 9001 order by INF_ID"),
-                 (QStringList{"9001", "9004"}));
+        QCOMPARE(column(c, u"select INFNAME from VYBInfV where INF_ID in (9001, 9002) order by INF_ID"_s),
+                 (QStringList{u"КОРЬ"_s, u"КОРЬ/V1"_s}));
+        QCOMPARE(column(c, u"select INF_ID from VYBInfV where INF_ID = 0"_s), QStringList());
+        QCOMPARE(column(c, u"select INF_ID from SPRINF where INF_ID >= 9001 order by INF_ID"_s),
+                 (QStringList{u"9001"_s, u"9004"_s}));
 
         // One row per infection the vaccine serves; a type that serves none is listed once.
-        QCOMPARE(
-            column(c, "select COALESCE(INF_NAME, '-') from Grnozv1 where CODE=:C order by COD", {{"C", vac}}),
-            (QStringList{str("КОРЬ"), str("ПАРОТИТ")}));
-        QCOMPARE(column(c, "select COALESCE(PARENT, 0) from Grnozv1 where CODE=:C", {{"C", lonely}}),
-                 QStringList{"0"});
-        QCOMPARE(column(c, "select distinct ID_VACCIN from VYBVACV where PARENT=9004"),
+        QCOMPARE(column(c, u"select COALESCE(INF_NAME, '-') from Grnozv1 where CODE=:C order by COD"_s,
+                        {{u"C"_s, vac}}),
+                 (QStringList{u"КОРЬ"_s, u"ПАРОТИТ"_s}));
+        QCOMPARE(column(c, u"select COALESCE(PARENT, 0) from Grnozv1 where CODE=:C"_s, {{u"C"_s, lonely}}),
+                 QStringList{u"0"_s});
+        QCOMPARE(column(c, u"select distinct ID_VACCIN from VYBVACV where PARENT=9004"_s),
                  QStringList{vac.toString()});
 
         // The calendar shows the earliest vaccination of a planned procedure, or nothing yet.
-        insert(c, "CLD", {{"ID", person}, {"INF_ID", 9002}, {"CAL_DATE", QDate(2018, 12, 1)}});
-        insert(c, "CLD", {{"ID", person}, {"INF_ID", 9003}, {"CAL_DATE", QDate(2025, 1, 1)}});
+        insert(c, u"CLD"_s, {{u"ID"_s, person}, {u"INF_ID"_s, 9002}, {u"CAL_DATE"_s, QDate(2018, 12, 1)}});
+        insert(c, u"CLD"_s, {{u"ID"_s, person}, {u"INF_ID"_s, 9003}, {u"CAL_DATE"_s, QDate(2025, 1, 1)}});
         QSqlQuery q =
-            c.exec("select CAL_DATE, PRINAME, INF, PRI_DATE from CLDPRIVV where ID=:ID order by CAL_DATE",
-                   {{"ID", person}});
+            c.exec(u"select CAL_DATE, PRINAME, INF, PRI_DATE from CLDPRIVV where ID=:ID order by CAL_DATE"_s,
+                   {{u"ID"_s, person}});
         QVERIFY(q.next());
-        QCOMPARE(q.value(1).toString(), str("V1"));
-        QCOMPARE(q.value(2).toString(), str("КОРЬ"));
+        QCOMPARE(q.value(1).toString(), u"V1"_s);
+        QCOMPARE(q.value(2).toString(), u"КОРЬ"_s);
         QCOMPARE(dateOf(q.value(3)), QDate(2019, 1, 10));
         QVERIFY(q.next());
-        QCOMPARE(q.value(1).toString(), str("R1"));
+        QCOMPARE(q.value(1).toString(), u"R1"_s);
         QVERIFY(q.value(3).isNull());
         QVERIFY(!q.next());
 
         // The printed card lists the person's vaccinations.
-        QCOMPARE(column(c, "select NAMEINF from F63V where ID=:ID ORDER BY NAMEINF,COD", {{"ID", person}}),
-                 (QStringList{str("КОРЬ"), str("КОРЬ")}));
+        QCOMPARE(
+            column(c, u"select NAMEINF from F63V where ID=:ID ORDER BY NAMEINF,COD"_s, {{u"ID"_s, person}}),
+            (QStringList{u"КОРЬ"_s, u"КОРЬ"_s}));
 
         // Exemptions name the infection or procedure and keep an open end.
-        insert(c, "NEPRIV", {{"ID", person}, {"INF_ID", 9001}, {"OTVD1", QDate(2021, 1, 1)}});
-        r = rowOf(c, "select INFNAME, OTVD2 from Neprivv where ID=:ID", {{"ID", person}});
-        QCOMPARE(r.value("INFNAME").toString(), str("КОРЬ"));
-        QVERIFY(r.value("OTVD2").isNull());
+        insert(c, u"NEPRIV"_s, {{u"ID"_s, person}, {u"INF_ID"_s, 9001}, {u"OTVD1"_s, QDate(2021, 1, 1)}});
+        r = rowOf(c, u"select INFNAME, OTVD2 from Neprivv where ID=:ID"_s, {{u"ID"_s, person}});
+        QCOMPARE(r.value(u"INFNAME"_s).toString(), u"КОРЬ"_s);
+        QVERIFY(r.value(u"OTVD2"_s).isNull());
 
         // Serology: the series, its kind of test and its infection by code.
-        insert(c, "CODER",
-               {{"SCOD_COD", db::schema::books::Issl},
-                {"COD_COD", 981},
-                {"NAME_COD", str("РПГА")},
-                {"LEVEL", 0},
-                {"PARENT", 0}});
-        const QVariant ser =
-            insert(c, "S_SER",
-                   {{"SER_NAME", str("КОРЬ 1:20")}, {"COD_INF", 901}, {"COD_ISS", 981}, {"TITR", "1:20"}},
-                   "SER_CODE");
+        insert(c, u"CODER"_s,
+               {{u"SCOD_COD"_s, db::schema::books::Issl},
+                {u"COD_COD"_s, 981},
+                {u"NAME_COD"_s, u"РПГА"_s},
+                {u"LEVEL"_s, 0},
+                {u"PARENT"_s, 0}});
+        const QVariant ser = insert(c, u"S_SER"_s,
+                                    {{u"SER_NAME"_s, u"КОРЬ 1:20"_s},
+                                     {u"COD_INF"_s, 901},
+                                     {u"COD_ISS"_s, 981},
+                                     {u"TITR"_s, u"1:20"_s}},
+                                    u"SER_CODE"_s);
         QVERIFY2(ser.toInt() >= 200, "a new series must not be protected");
-        insert(c, "SEROL", {{"ID", person}, {"SER_CODE", ser}, {"SEROL_DATE", QDate(2021, 2, 2)}});
-        r = rowOf(c, "select SER_NAME, TITR, ISSL_NAME, NAME from SEROLV where ID=:ID", {{"ID", person}});
-        QCOMPARE(r.value("ISSL_NAME").toString(), str("РПГА"));
-        QCOMPARE(r.value("NAME").toString(), str("КОРЬ"));
-        QCOMPARE(r.value("TITR").toString(), QStringLiteral("1:20"));
-        r = rowOf(c, "select INF_ID, N_SOCR from SSERV where SER_CODE=:S", {{"S", ser}});
-        QCOMPARE(r.value("INF_ID").toInt(), 9001);
-        QCOMPARE(r.value("N_SOCR").toString(), str("КОР"));
+        insert(c, u"SEROL"_s,
+               {{u"ID"_s, person}, {u"SER_CODE"_s, ser}, {u"SEROL_DATE"_s, QDate(2021, 2, 2)}});
+        r = rowOf(c, u"select SER_NAME, TITR, ISSL_NAME, NAME from SEROLV where ID=:ID"_s,
+                  {{u"ID"_s, person}});
+        QCOMPARE(r.value(u"ISSL_NAME"_s).toString(), u"РПГА"_s);
+        QCOMPARE(r.value(u"NAME"_s).toString(), u"КОРЬ"_s);
+        QCOMPARE(r.value(u"TITR"_s).toString(), QStringLiteral("1:20"));
+        r = rowOf(c, u"select INF_ID, N_SOCR from SSERV where SER_CODE=:S"_s, {{u"S"_s, ser}});
+        QCOMPARE(r.value(u"INF_ID"_s).toInt(), 9001);
+        QCOMPARE(r.value(u"N_SOCR"_s).toString(), u"КОР"_s);
 
-        insert(c, "IN_SOV", {{"COD", 901}, {"COD_SOV", 902}});
-        r = rowOf(c, "select NAME, NAME1, INF_ID, INF_ID_1 from Sovminfv where COD=901 and COD_SOV=902");
-        QCOMPARE(r.value("NAME1").toString(), str("ПАРОТИТ"));
-        QCOMPARE(r.value("INF_ID_1").toInt(), 9004);
+        insert(c, u"IN_SOV"_s, {{u"COD"_s, 901}, {u"COD_SOV"_s, 902}});
+        r = rowOf(c, u"select NAME, NAME1, INF_ID, INF_ID_1 from Sovminfv where COD=901 and COD_SOV=902"_s);
+        QCOMPARE(r.value(u"NAME1"_s).toString(), u"ПАРОТИТ"_s);
+        QCOMPARE(r.value(u"INF_ID_1"_s).toInt(), 9004);
     }
 
     // Each code-list view returns exactly the entries of its own book.
@@ -485,43 +503,47 @@ private slots:
         QFETCH(QString, view);
         QFETCH(int, book);
         db::Connection& c = m_shared->conn();
-        insert(
-            c, "CODER",
-            {{"SCOD_COD", book}, {"COD_COD", 987}, {"NAME_COD", str("СВОЯ")}, {"LEVEL", 0}, {"PARENT", 0}});
-        insert(c, "CODER",
-               {{"SCOD_COD", 1000 + book},
-                {"COD_COD", 988},
-                {"NAME_COD", str("ЧУЖАЯ")},
-                {"LEVEL", 0},
-                {"PARENT", 0}});
+        insert(c, u"CODER"_s,
+               {{u"SCOD_COD"_s, book},
+                {u"COD_COD"_s, 987},
+                {u"NAME_COD"_s, u"СВОЯ"_s},
+                {u"LEVEL"_s, 0},
+                {u"PARENT"_s, 0}});
+        insert(c, u"CODER"_s,
+               {{u"SCOD_COD"_s, 1000 + book},
+                {u"COD_COD"_s, 988},
+                {u"NAME_COD"_s, u"ЧУЖАЯ"_s},
+                {u"LEVEL"_s, 0},
+                {u"PARENT"_s, 0}});
         const QStringList codes = column(c, QStringLiteral("select * from %1").arg(view));
-        QVERIFY(codes.contains("987"));
-        QVERIFY(!codes.contains("988"));
-        QVERIFY(!codes.contains("0"));
+        QVERIFY(codes.contains(u"987"_s));
+        QVERIFY(!codes.contains(u"988"_s));
+        QVERIFY(!codes.contains(u"0"_s));
         const int entries =
-            c.scalar("select count(*) from CODER where SCOD_COD=:B and COD_COD>0", {{"B", book}}).toInt();
+            c.scalar(u"select count(*) from CODER where SCOD_COD=:B and COD_COD>0"_s, {{u"B"_s, book}})
+                .toInt();
         QCOMPARE(codes.size(), entries);
     }
 
     void orgTypeFlags() {
         TestDb t;
         db::Connection& c = t.conn();
-        insert(c, "CODER",
-               {{"SCOD_COD", db::schema::books::OrgType},
-                {"COD_COD", 981},
-                {"NAME_COD", str("ШКОЛА")},
-                {"LEVEL", 0},
-                {"PARENT", 0}});
-        insert(c, "CODER",
-               {{"SCOD_COD", db::schema::books::OrgType},
-                {"COD_COD", 982},
-                {"NAME_COD", str("ЗАВОД")},
-                {"LEVEL", 0},
-                {"PARENT", 0}});
-        insert(c, "ORGTYPE_FLAGS", {{"ORGTYPE_ID", 981}, {"PRSCHOOL", 0}, {"SCHOOL", 1}});
-        QCOMPARE(column(c, "select SCHOOL from ORGTYPE where ORGTYPE_ID in (981, 982) and SCHOOL=1"),
-                 QStringList{"1"});
-        QCOMPARE(c.scalar("select PRSCHOOL + SCHOOL from ORGTYPE where ORGTYPE_ID=982").toInt(), 0);
+        insert(c, u"CODER"_s,
+               {{u"SCOD_COD"_s, db::schema::books::OrgType},
+                {u"COD_COD"_s, 981},
+                {u"NAME_COD"_s, u"ШКОЛА"_s},
+                {u"LEVEL"_s, 0},
+                {u"PARENT"_s, 0}});
+        insert(c, u"CODER"_s,
+               {{u"SCOD_COD"_s, db::schema::books::OrgType},
+                {u"COD_COD"_s, 982},
+                {u"NAME_COD"_s, u"ЗАВОД"_s},
+                {u"LEVEL"_s, 0},
+                {u"PARENT"_s, 0}});
+        insert(c, u"ORGTYPE_FLAGS"_s, {{u"ORGTYPE_ID"_s, 981}, {u"PRSCHOOL"_s, 0}, {u"SCHOOL"_s, 1}});
+        QCOMPARE(column(c, u"select SCHOOL from ORGTYPE where ORGTYPE_ID in (981, 982) and SCHOOL=1"_s),
+                 QStringList{u"1"_s});
+        QCOMPARE(c.scalar(u"select PRSCHOOL + SCHOOL from ORGTYPE where ORGTYPE_ID=982"_s).toInt(), 0);
     }
 
     // The owner settings: made by an insert into the empty view, then changed in place; a new
@@ -529,85 +551,97 @@ private slots:
     void ownerSettings() {
         TestDb t;
         db::Connection& c = t.conn();
-        c.exec("delete from SETUP");
+        c.exec(u"delete from SETUP"_s);
         const QVariant a =
-            insert(c, "SPRORG", {{"ORG_NAME", str("ЛПУ А")}, {"OKPO", "111"}, {"RN_ID", 98001}}, "ORG_ID");
-        const QVariant b = insert(c, "SPRORG", {{"ORG_NAME", str("ЛПУ Б")}, {"OKPO", "222"}}, "ORG_ID");
-        c.exec("insert into SETUPV (ORG_ID, CODECITY) values (:O, :C)", {{"O", a}, {"C", "74001002003"}});
-        Row r = rowOf(c, "select * from SETUPV");
-        QCOMPARE(r.value("ORG_ID").toInt(), a.toInt());
-        QCOMPARE(r.value("ORG_NAME").toString(), str("ЛПУ А"));
-        QCOMPARE(r.value("OKPO").toString(), QStringLiteral("111"));
-        QCOMPARE(r.value("RN_ID").toInt(), 98001);
-        QCOMPARE(r.value("CODERN").toString(), QStringLiteral("74001002000"));
+            insert(c, u"SPRORG"_s, {{u"ORG_NAME"_s, u"ЛПУ А"_s}, {u"OKPO"_s, u"111"_s}, {u"RN_ID"_s, 98001}},
+                   u"ORG_ID"_s);
+        const QVariant b =
+            insert(c, u"SPRORG"_s, {{u"ORG_NAME"_s, u"ЛПУ Б"_s}, {u"OKPO"_s, u"222"_s}}, u"ORG_ID"_s);
+        c.exec(u"insert into SETUPV (ORG_ID, CODECITY) values (:O, :C)"_s,
+               {{u"O"_s, a}, {u"C"_s, u"74001002003"_s}});
+        Row r = rowOf(c, u"select * from SETUPV"_s);
+        QCOMPARE(r.value(u"ORG_ID"_s).toInt(), a.toInt());
+        QCOMPARE(r.value(u"ORG_NAME"_s).toString(), u"ЛПУ А"_s);
+        QCOMPARE(r.value(u"OKPO"_s).toString(), QStringLiteral("111"));
+        QCOMPARE(r.value(u"RN_ID"_s).toInt(), 98001);
+        QCOMPARE(r.value(u"CODERN"_s).toString(), QStringLiteral("74001002000"));
 
         // The dialog edits the organization's columns in place.
-        c.exec("update SETUPV set ORG_NAME=:N, CODECITY=:C", {{"N", str("ЛПУ А+")}, {"C", "74002000000"}});
-        r = rowOf(c, "select * from SETUPV");
-        QCOMPARE(r.value("ORG_NAME").toString(), str("ЛПУ А+"));
-        QCOMPARE(r.value("CODERN").toString(), QStringLiteral("74002000000"));
-        QCOMPARE(c.scalar("select ORG_NAME from SPRORG where ORG_ID=:O", {{"O", a}}).toString(),
-                 str("ЛПУ А+"));
+        c.exec(u"update SETUPV set ORG_NAME=:N, CODECITY=:C"_s,
+               {{u"N"_s, u"ЛПУ А+"_s}, {u"C"_s, u"74002000000"_s}});
+        r = rowOf(c, u"select * from SETUPV"_s);
+        QCOMPARE(r.value(u"ORG_NAME"_s).toString(), u"ЛПУ А+"_s);
+        QCOMPARE(r.value(u"CODERN"_s).toString(), QStringLiteral("74002000000"));
+        QCOMPARE(c.scalar(u"select ORG_NAME from SPRORG where ORG_ID=:O"_s, {{u"O"_s, a}}).toString(),
+                 u"ЛПУ А+"_s);
 
         // Choosing another organization: the old one's values the writer still holds are ignored.
-        c.exec("update SETUPV set ORG_ID=:O, ORG_NAME=:N, OKPO=:K",
-               {{"O", b}, {"N", str("ЛПУ А+")}, {"K", "111"}});
-        r = rowOf(c, "select * from SETUPV");
-        QCOMPARE(r.value("ORG_ID").toInt(), b.toInt());
-        QCOMPARE(r.value("ORG_NAME").toString(), str("ЛПУ Б"));
-        QCOMPARE(r.value("OKPO").toString(), QStringLiteral("222"));
-        QCOMPARE(c.scalar("select ORG_NAME from SPRORG where ORG_ID=:O", {{"O", a}}).toString(),
-                 str("ЛПУ А+"));
+        c.exec(u"update SETUPV set ORG_ID=:O, ORG_NAME=:N, OKPO=:K"_s,
+               {{u"O"_s, b}, {u"N"_s, u"ЛПУ А+"_s}, {u"K"_s, u"111"_s}});
+        r = rowOf(c, u"select * from SETUPV"_s);
+        QCOMPARE(r.value(u"ORG_ID"_s).toInt(), b.toInt());
+        QCOMPARE(r.value(u"ORG_NAME"_s).toString(), u"ЛПУ Б"_s);
+        QCOMPARE(r.value(u"OKPO"_s).toString(), QStringLiteral("222"));
+        QCOMPARE(c.scalar(u"select ORG_NAME from SPRORG where ORG_ID=:O"_s, {{u"O"_s, a}}).toString(),
+                 u"ЛПУ А+"_s);
 
         // A second insert does not make a second row.
-        c.exec("insert into SETUPV (ORG_ID, CODECITY) values (:O, :C)", {{"O", a}, {"C", "74001002003"}});
-        QCOMPARE(c.scalar("select count(*) from SETUPV").toInt(), 1);
-        QCOMPARE(c.scalar("select ORG_NAME from SETUPV").toString(), str("ЛПУ А+"));
+        c.exec(u"insert into SETUPV (ORG_ID, CODECITY) values (:O, :C)"_s,
+               {{u"O"_s, a}, {u"C"_s, u"74001002003"_s}});
+        QCOMPARE(c.scalar(u"select count(*) from SETUPV"_s).toInt(), 1);
+        QCOMPARE(c.scalar(u"select ORG_NAME from SETUPV"_s).toString(), u"ЛПУ А+"_s);
     }
 
     // The procedures of a vaccine type are linked and unlinked through VACPRV.
     void vaccineProcedureLinks() {
         TestDb t;
         db::Connection& c = t.conn();
+        insert(c, u"S_INF"_s,
+               {{u"INF_ID"_s, 9001},
+                {u"COD"_s, 901},
+                {u"PARENT"_s, -1},
+                {u"NAME"_s, u"КОРЬ"_s},
+                {u"N_SOCR"_s, u"КОР"_s}});
         insert(
-            c, "S_INF",
-            {{"INF_ID", 9001}, {"COD", 901}, {"PARENT", -1}, {"NAME", str("КОРЬ")}, {"N_SOCR", str("КОР")}});
-        insert(c, "S_INF",
-               {{"INF_ID", 9002}, {"COD", 1}, {"PCOD", 1}, {"PARENT", 9001}, {"NAME", str("V1")}});
-        const QVariant vac = insert(c, "SPRGR", {{"NAME", str("ВАКЦИНА")}, {"NZNAME", str("КОРЬ")}}, "CODE");
-        c.exec("insert into VACPRV (ID_VACCIN, PRIV_ID) values (:V, :P)", {{"V", vac}, {"P", 9002}});
-        Row r = rowOf(c, "select * from VACPRV where (ID_VACCIN=:CODE) ORDER BY PCOD,COD", {{"CODE", vac}});
-        QCOMPARE(r.value("PR_NAME").toString(), str("V1"));
-        QCOMPARE(r.value("NAME").toString(), str("ВАКЦИНА"));
-        QCOMPARE(r.value("INF_NAME").toString(), str("КОР"));
-        QCOMPARE(r.value("INF_ID").toInt(), 9002);
-        QCOMPARE(c.scalar("select count(*) from TVAC_PR where ID_VACCIN=:V", {{"V", vac}}).toInt(), 1);
-        c.exec("delete from VACPRV where ID_VACCIN=:V and PRIV_ID=:P", {{"V", vac}, {"P", 9002}});
-        QCOMPARE(c.scalar("select count(*) from TVAC_PR where ID_VACCIN=:V", {{"V", vac}}).toInt(), 0);
+            c, u"S_INF"_s,
+            {{u"INF_ID"_s, 9002}, {u"COD"_s, 1}, {u"PCOD"_s, 1}, {u"PARENT"_s, 9001}, {u"NAME"_s, u"V1"_s}});
+        const QVariant vac =
+            insert(c, u"SPRGR"_s, {{u"NAME"_s, u"ВАКЦИНА"_s}, {u"NZNAME"_s, u"КОРЬ"_s}}, u"CODE"_s);
+        c.exec(u"insert into VACPRV (ID_VACCIN, PRIV_ID) values (:V, :P)"_s, {{u"V"_s, vac}, {u"P"_s, 9002}});
+        Row r =
+            rowOf(c, u"select * from VACPRV where (ID_VACCIN=:CODE) ORDER BY PCOD,COD"_s, {{u"CODE"_s, vac}});
+        QCOMPARE(r.value(u"PR_NAME"_s).toString(), u"V1"_s);
+        QCOMPARE(r.value(u"NAME"_s).toString(), u"ВАКЦИНА"_s);
+        QCOMPARE(r.value(u"INF_NAME"_s).toString(), u"КОР"_s);
+        QCOMPARE(r.value(u"INF_ID"_s).toInt(), 9002);
+        QCOMPARE(c.scalar(u"select count(*) from TVAC_PR where ID_VACCIN=:V"_s, {{u"V"_s, vac}}).toInt(), 1);
+        c.exec(u"delete from VACPRV where ID_VACCIN=:V and PRIV_ID=:P"_s, {{u"V"_s, vac}, {u"P"_s, 9002}});
+        QCOMPARE(c.scalar(u"select count(*) from TVAC_PR where ID_VACCIN=:V"_s, {{u"V"_s, vac}}).toInt(), 0);
     }
 
     void computedReferenceColumns() {
         TestDb t;
         db::Connection& c = t.conn();
-        insert(c, "UCH", {{"UCH_ID", 981}, {"UCH_NAME", "A"}, {"UCH_PRZ", 1}});
-        insert(c, "UCH", {{"UCH_ID", 982}, {"UCH_NAME", "B"}, {"UCH_PRZ", 2}});
-        QCOMPARE(column(c, "select UCH_PRZNAME from UCH where UCH_ID in (981, 982) order by UCH_ID"),
-                 (QStringList{str("Территориальный"), str("Цеховой")}));
+        insert(c, u"UCH"_s, {{u"UCH_ID"_s, 981}, {u"UCH_NAME"_s, u"A"_s}, {u"UCH_PRZ"_s, 1}});
+        insert(c, u"UCH"_s, {{u"UCH_ID"_s, 982}, {u"UCH_NAME"_s, u"B"_s}, {u"UCH_PRZ"_s, 2}});
+        QCOMPARE(column(c, u"select UCH_PRZNAME from UCH where UCH_ID in (981, 982) order by UCH_ID"_s),
+                 (QStringList{u"Территориальный"_s, u"Цеховой"_s}));
         const QVariant id = insert(
-            c, "SPRIV", {{"KOD1", 3}, {"KOD2", 2}, {"PRIV_NAME", str("АДС-М")}, {"PRIV_SNAME", str("АДСМ")}},
-            "PRIV_ID");
-        QCOMPARE(c.scalar("select KOD from SPRIV where PRIV_ID=:P", {{"P", id}}).toString(),
-                 str("3.2 АДС-М (АДСМ)"));
+            c, u"SPRIV"_s,
+            {{u"KOD1"_s, 3}, {u"KOD2"_s, 2}, {u"PRIV_NAME"_s, u"АДС-М"_s}, {u"PRIV_SNAME"_s, u"АДСМ"_s}},
+            u"PRIV_ID"_s);
+        QCOMPARE(c.scalar(u"select KOD from SPRIV where PRIV_ID=:P"_s, {{u"P"_s, id}}).toString(),
+                 u"3.2 АДС-М (АДСМ)"_s);
         // A site must have its name and kind.
-        QVERIFY_THROWS_EXCEPTION(db::DbError, insert(c, "UCH", {{"UCH_ID", 983}, {"UCH_PRZ", 1}}));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, insert(c, u"UCH"_s, {{u"UCH_ID"_s, 983}, {u"UCH_PRZ"_s, 1}}));
     }
 
     // Rows loaded with their own keys do not collide with the next identity.
     void identityAfterExplicitKeys() {
         TestDb t;
         db::Connection& c = t.conn();
-        const int top = c.scalar("select COALESCE(MAX(ORG_ID), 0) from SPRORG").toInt();
-        const QVariant id = insert(c, "SPRORG", {{"ORG_NAME", "X"}}, "ORG_ID");
+        const int top = c.scalar(u"select COALESCE(MAX(ORG_ID), 0) from SPRORG"_s).toInt();
+        const QVariant id = insert(c, u"SPRORG"_s, {{u"ORG_NAME"_s, u"X"_s}}, u"ORG_ID"_s);
         QVERIFY(id.toInt() > top);
     }
 
@@ -628,8 +662,8 @@ private slots:
         TestDb t;
         db::Connection& c = t.conn();
         const QString fits(80, QChar(0x0416));
-        const int id = insert(c, "PEOPLE", {{"FIO", fits}, {"SEX", 1}}, "ID").toInt();
-        const QString message = db::schema::tooLongMessage(*db::schema::findColumn("PEOPLE", "FIO"));
+        const int id = insert(c, u"PEOPLE"_s, {{u"FIO"_s, fits}, {u"SEX"_s, 1}}, u"ID"_s).toInt();
+        const QString message = db::schema::tooLongMessage(*db::schema::findColumn(u"PEOPLE"_s, u"FIO"_s));
         const auto refused = [&](const QString& sql, const Row& row) {
             try {
                 c.exec(sql, row);
@@ -638,7 +672,7 @@ private slots:
                 return e.text();
             }
         };
-        const Row tooLong{{"F", fits + QStringLiteral("Ж")}, {"I", id}};
+        const Row tooLong{{u"F"_s, fits + QStringLiteral("Ж")}, {u"I"_s, id}};
         for (const char* sql :
              {"INSERT INTO PEOPLE (FIO, SEX) VALUES (:F, 1)", "UPDATE PEOPLE SET FIO = :F WHERE ID = :I"}) {
             const QString why = refused(QString::fromLatin1(sql), tooLong);
@@ -646,15 +680,15 @@ private slots:
             if (!TestDb::onServer())
                 QCOMPARE(why, message);
         }
-        QCOMPARE(c.scalar("select FIO from PEOPLE where ID = :I", {{"I", id}}).toString(), fits);
+        QCOMPARE(c.scalar(u"select FIO from PEOPLE where ID = :I"_s, {{u"I"_s, id}}).toString(), fits);
 
         if (TestDb::onServer())
             return;
-        c.exec("DROP TRIGGER PEOPLE_LEN_INS");
-        c.exec("DROP TRIGGER PEOPLE_LEN_UPD");
-        c.exec("UPDATE SCHEMA_VERSION SET VERSION = 1");
+        c.exec(u"DROP TRIGGER PEOPLE_LEN_INS"_s);
+        c.exec(u"DROP TRIGGER PEOPLE_LEN_UPD"_s);
+        c.exec(u"UPDATE SCHEMA_VERSION SET VERSION = 1"_s);
         QVERIFY(db::upgradeRegistry(c) >= 1);
-        QCOMPARE(refused("INSERT INTO PEOPLE (FIO, SEX) VALUES (:F, 1)", tooLong), message);
+        QCOMPARE(refused(u"INSERT INTO PEOPLE (FIO, SEX) VALUES (:F, 1)"_s, tooLong), message);
     }
 
     // A version that is not one whole number from 1 on is refused, never taken for an old one.
@@ -688,26 +722,26 @@ private slots:
              }},
             {base + 1, "таблица",
              [](db::Connection& c) {
-                 c.exec("CREATE TABLE MIG_A (X INTEGER)");
+                 c.exec(u"CREATE TABLE MIG_A (X INTEGER)"_s);
              }},
             {base + 2, "строка",
              [](db::Connection& c) {
-                 c.exec("INSERT INTO MIG_A (X) VALUES (1)");
+                 c.exec(u"INSERT INTO MIG_A (X) VALUES (1)"_s);
              }},
         };
         const Migration bad[] = {
             {base + 3, "таблица",
              [](db::Connection& c) {
-                 c.exec("CREATE TABLE MIG_B (X INTEGER)");
+                 c.exec(u"CREATE TABLE MIG_B (X INTEGER)"_s);
              }},
             {base + 4, "ошибка",
              [](db::Connection& c) {
-                 c.exec("INSERT INTO NO_SUCH_TABLE VALUES (1)");
+                 c.exec(u"INSERT INTO NO_SUCH_TABLE VALUES (1)"_s);
              }},
         };
         QCOMPARE(db::schema::migrate(c, good), 2);
         QCOMPARE(db::schemaVersion(c), base + 2);
-        QCOMPARE(c.scalar("select X from MIG_A").toInt(), 1);
+        QCOMPARE(c.scalar(u"select X from MIG_A"_s).toInt(), 1);
         QCOMPARE(db::schema::migrate(c, good), 0);
 
         std::vector<Migration> both(std::begin(good), std::end(good));
@@ -715,8 +749,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::schema::migrate(c, both));
         QCOMPARE(db::schemaVersion(c), base + 2);
         QCOMPARE(c.scalar(c.engine() == db::Engine::Sqlite
-                              ? "select count(*) from sqlite_master where name='MIG_B'"
-                              : "select count(*) from information_schema.tables where table_name='mig_b'")
+                              ? u"select count(*) from sqlite_master where name='MIG_B'"_s
+                              : u"select count(*) from information_schema.tables where table_name='mig_b'"_s)
                      .toInt(),
                  0);
         // A registry newer than the program is refused.
@@ -732,15 +766,15 @@ private slots:
         if (shell.isEmpty())
             QSKIP("no sqlite3 shell here");
         TestDb t;
-        insert(t.conn(), "PEOPLE", {{"FIO", str("ТЕСТОВ")}});
+        insert(t.conn(), u"PEOPLE"_s, {{u"FIO"_s, u"ТЕСТОВ"_s}});
         QProcess p;
         p.start(shell, {t.target().file,
-                        "select count(*) from PeopleV where FIO_UP >= 'Т'; select count(*) from PRIVV;"
-                        " select count(*) from Grnozv1 where COD > 0;"});
+                        u"select count(*) from PeopleV where FIO_UP >= 'Т'; select count(*) from PRIVV;"
+                        " select count(*) from Grnozv1 where COD > 0;"_s});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(p.readAllStandardError().isEmpty(), "the shell complained");
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split('\n').first(), QStringLiteral("1"));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n').first(), QStringLiteral("1"));
     }
 };
 

@@ -16,6 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QUrl serverUrl() {
@@ -41,16 +43,16 @@ int insertPerson(db::Connection& c, const QString& fio, const QString& phone = {
     return c
         .scalar(QStringLiteral("INSERT INTO PEOPLE (FIO, SEX, SER, NUMBER, DATAR, CITY_CODE, PHONE, PEREP) "
                                "VALUES (:FIO, 1, 'ЧБ', 0, :DATAR, '74000001000', :PHONE, 1) RETURNING ID"),
-                {{"FIO", fio}, {"DATAR", QDate(2001, 2, 3)}, {"PHONE", phone}})
+                {{u"FIO"_s, fio}, {u"DATAR"_s, QDate(2001, 2, 3)}, {u"PHONE"_s, phone}})
         .toInt();
 }
 
 QVariantMap personRow(db::Connection& c, int id) {
     QSqlQuery q =
-        c.exec(QStringLiteral("SELECT FIO, PHONE, DATAR FROM PeopleV WHERE ID = :ID"), {{"ID", id}});
+        c.exec(QStringLiteral("SELECT FIO, PHONE, DATAR FROM PeopleV WHERE ID = :ID"), {{u"ID"_s, id}});
     if (!q.next())
         return {};
-    return {{"FIO", q.value(0)}, {"PHONE", q.value(1)}, {"DATAR", q.value(2)}};
+    return {{u"FIO"_s, q.value(0)}, {u"PHONE"_s, q.value(1)}, {u"DATAR"_s, q.value(2)}};
 }
 
 } // namespace
@@ -154,7 +156,8 @@ private slots:
         QVERIFY(pw);
         const QString account = QString::fromLocal8Bit(pw->pw_name);
         if (d.conn()
-                .scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = :n"), {{"n", account}})
+                .scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = :n"),
+                        {{u"n"_s, account}})
                 .toInt() == 0)
             d.conn().exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(account));
         db::Target t = d.target();
@@ -204,7 +207,7 @@ private slots:
         c.exec(QStringLiteral("CREATE TABLE TIMES (D DATE, T TIMESTAMP)"));
         const QDate day(2006, 9, 15);
         const QDateTime at(QDate(2006, 9, 15), QTime(10, 30, 5));
-        c.exec(QStringLiteral("INSERT INTO TIMES (D, T) VALUES (:D, :T)"), {{"D", day}, {"T", at}});
+        c.exec(QStringLiteral("INSERT INTO TIMES (D, T) VALUES (:D, :T)"), {{u"D"_s, day}, {u"T"_s, at}});
         QSqlQuery q = c.exec(QStringLiteral("SELECT D, T FROM TIMES"));
         QVERIFY(q.next());
         QCOMPARE(QDate::fromString(q.value(0).toString().left(10), Qt::ISODate), day);
@@ -232,7 +235,7 @@ private slots:
                         .toInt();
                 if (longest > column.size)
                     tooLong << QStringLiteral("%1.%2 (%3 > %4)")
-                                   .arg(table.name, column.name)
+                                   .arg(QLatin1String(table.name), QLatin1String(column.name))
                                    .arg(longest)
                                    .arg(column.size);
             }
@@ -267,7 +270,7 @@ private slots:
         for (const auto& mine : got) {
             QCOMPARE(mine.size(), perWorkstation);
             for (auto it = mine.cbegin(); it != mine.cend(); ++it)
-                QCOMPARE(personRow(d.conn(), it.key()).value("FIO").toString(), it.value());
+                QCOMPARE(personRow(d.conn(), it.key()).value(u"FIO"_s).toString(), it.value());
         }
     }
 
@@ -286,24 +289,24 @@ private slots:
             QStringLiteral("UPDATE PEOPLE SET FIO = :FIO, PHONE = :PHONE, DATAR = :DATAR WHERE ID = :Old_ID");
         {
             db::Transaction t(*first);
-            first->exec(update, {{"FIO", seenByFirst.value("FIO")},
-                                 {"PHONE", "222"},
-                                 {"DATAR", seenByFirst.value("DATAR")},
-                                 {"Old_ID", id}});
+            first->exec(update, {{u"FIO"_s, seenByFirst.value(u"FIO"_s)},
+                                 {u"PHONE"_s, u"222"_s},
+                                 {u"DATAR"_s, seenByFirst.value(u"DATAR"_s)},
+                                 {u"Old_ID"_s, id}});
             insertPerson(*first, QStringLiteral("СИДОРОВ СИДОР"));
             t.commit();
         }
         {
             db::Transaction t(*second);
-            second->exec(update, {{"FIO", QStringLiteral("ПЕТРОВ ПЁТР ИВАНОВИЧ")},
-                                  {"PHONE", seenBySecond.value("PHONE")},
-                                  {"DATAR", seenBySecond.value("DATAR")},
-                                  {"Old_ID", id}});
+            second->exec(update, {{u"FIO"_s, QStringLiteral("ПЕТРОВ ПЁТР ИВАНОВИЧ")},
+                                  {u"PHONE"_s, seenBySecond.value(u"PHONE"_s)},
+                                  {u"DATAR"_s, seenBySecond.value(u"DATAR"_s)},
+                                  {u"Old_ID"_s, id}});
             t.commit();
         }
         const QVariantMap now = personRow(d.conn(), id);
-        QCOMPARE(now.value("FIO").toString(), QStringLiteral("ПЕТРОВ ПЁТР ИВАНОВИЧ"));
-        QCOMPARE(now.value("PHONE").toString(), QStringLiteral("111"));
+        QCOMPARE(now.value(u"FIO"_s).toString(), QStringLiteral("ПЕТРОВ ПЁТР ИВАНОВИЧ"));
+        QCOMPARE(now.value(u"PHONE"_s).toString(), QStringLiteral("111"));
         QCOMPARE(personCount(d.conn()), 2);
         QCOMPARE(d.conn()
                      .scalar(QStringLiteral("SELECT count(*) FROM PEOPLE WHERE FIO = 'СИДОРОВ СИДОР'"))
@@ -321,16 +324,16 @@ private slots:
         const int existingSite = c.scalar(QStringLiteral("SELECT min(UCH_ID) FROM UCH")).toInt();
         try {
             db::Transaction t(c);
-            c.exec(QStringLiteral("UPDATE PEOPLE SET FIO = 'ИЗМЕНЁН' WHERE ID = :ID"), {{"ID", id}});
+            c.exec(QStringLiteral("UPDATE PEOPLE SET FIO = 'ИЗМЕНЁН' WHERE ID = :ID"), {{u"ID"_s, id}});
             c.exec(QStringLiteral("INSERT INTO UCH (UCH_ID, UCH_NAME, UCH_PRZ) VALUES (:ID, 'ДУБЛЬ', 1)"),
-                   {{"ID", existingSite}});
+                   {{u"ID"_s, existingSite}});
             t.commit();
             QFAIL("a second site with the same key must be refused");
         } catch (const db::DbError& e) {
             QVERIFY(!e.text().isEmpty());
         }
         QCOMPARE(c.transactionDepth(), 0);
-        QCOMPARE(personRow(c, id).value("FIO").toString(), QStringLiteral("ИВАНОВ ИВАН"));
+        QCOMPARE(personRow(c, id).value(u"FIO"_s).toString(), QStringLiteral("ИВАНОВ ИВАН"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM UCH")).toInt(), sites);
         QVERIFY(insertPerson(c, QStringLiteral("ПОСЛЕ ОТКАЗА")) > id);
     }

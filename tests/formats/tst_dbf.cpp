@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QList<DbfFieldSpec> kFields{
@@ -76,8 +78,8 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 QStringList({"2 1", "ЁЛКИН ПЁТР ИЛЬИЧ|9007199254740993|1950-01-02|12.5|True",
-                              "smith john|None|None|None|None", "УДАЛЕННЫЙ|5|2000-02-29|0.0|False"}));
+                 QStringList({u"2 1"_s, u"ЁЛКИН ПЁТР ИЛЬИЧ|9007199254740993|1950-01-02|12.5|True"_s,
+                              u"smith john|None|None|None|None"_s, u"УДАЛЕННЫЙ|5|2000-02-29|0.0|False"_s}));
     }
 
     // shapelib itself opens only names ending in .dbf or .DBF.

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using forms::GroupGrid;
 using forms::GroupModel;
 
@@ -73,8 +75,8 @@ private slots:
         QCOMPARE(g.groupFields(), QStringList{QStringLiteral("GRP")});
         // Groups in the collation's order, each with its count; group rows are no data rows.
         QCOMPARE(topTexts(g),
-                 (QStringList{"Группа : Младшая (Всего: 2 чел.)", "Группа : Средняя (Всего: 1 чел.)",
-                              "Группа : Старшая (Всего: 2 чел.)"}));
+                 (QStringList{u"Группа : Младшая (Всего: 2 чел.)"_s, u"Группа : Средняя (Всего: 1 чел.)"_s,
+                              u"Группа : Старшая (Всего: 2 чел.)"_s}));
         QVERIFY(g.groupModel()->isGroup(g.groupModel()->index(0, 0)));
         QCOMPARE(g.groupModel()->rowCount(g.groupModel()->index(2, 0)), 2);
         QCOMPARE(g.footerText(), QStringLiteral("Всего: 5"));
@@ -97,8 +99,8 @@ private slots:
         f.kids->reopen();
         g.groupBy({QStringLiteral("GRP")});
         QCOMPARE(topTexts(g),
-                 (QStringList{"Группа : Младшая (Всего: 1 чел.)", "Группа : Средняя (Всего: 2 чел.)",
-                              "Группа : Старшая (Всего: 2 чел.)"}));
+                 (QStringList{u"Группа : Младшая (Всего: 1 чел.)"_s, u"Группа : Средняя (Всего: 2 чел.)"_s,
+                              u"Группа : Старшая (Всего: 2 чел.)"_s}));
         g.removeGroup(2);
         QCOMPARE(g.groupModel()->rowCount(), 5);
     }
@@ -109,16 +111,20 @@ private slots:
         g.setDataset(*f.kids, KidsFixture::columns());
         // Case is ignored and Ё sorts with Е, not after Я or before А.
         g.sortBy(QStringLiteral("NAME"));
-        QCOMPARE(namesInOrder(g, *f.kids), (QStringList{"Анов", "бобров", "ежиков", "Ежов", "Ёлкин"}));
+        QCOMPARE(namesInOrder(g, *f.kids),
+                 (QStringList{u"Анов"_s, u"бобров"_s, u"ежиков"_s, u"Ежов"_s, u"Ёлкин"_s}));
         g.sortBy(QStringLiteral("NAME"), Qt::DescendingOrder);
-        QCOMPARE(namesInOrder(g, *f.kids), (QStringList{"Ёлкин", "Ежов", "ежиков", "бобров", "Анов"}));
+        QCOMPARE(namesInOrder(g, *f.kids),
+                 (QStringList{u"Ёлкин"_s, u"Ежов"_s, u"ежиков"_s, u"бобров"_s, u"Анов"_s}));
         // Score descending, then name: ties broken by the second column.
         g.sortBy(QStringLiteral("SCORE"), Qt::DescendingOrder);
         g.sortBy(QStringLiteral("NAME"), Qt::AscendingOrder, true);
-        QCOMPARE(namesInOrder(g, *f.kids), (QStringList{"Ежов", "Ёлкин", "бобров", "Анов", "ежиков"}));
+        QCOMPARE(namesInOrder(g, *f.kids),
+                 (QStringList{u"Ежов"_s, u"Ёлкин"_s, u"бобров"_s, u"Анов"_s, u"ежиков"_s}));
         // Dates by date, not by their text.
         g.sortBy(QStringLiteral("BORN"));
-        QCOMPARE(namesInOrder(g, *f.kids), (QStringList{"Анов", "ежиков", "Ёлкин", "Ежов", "бобров"}));
+        QCOMPARE(namesInOrder(g, *f.kids),
+                 (QStringList{u"Анов"_s, u"ежиков"_s, u"Ёлкин"_s, u"Ежов"_s, u"бобров"_s}));
         // A click on a header sorts by it; a second click turns the order round.
         g.show();
         QHeaderView* header = g.view()->header();

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using Shown = forms::ScriptedUi::Kind;
 
 class TstListPrint : public QObject {
@@ -47,7 +49,7 @@ private slots:
         QCOMPARE(r.columns.at(1).title, QStringLiteral("Дата рожд."));
         QCOMPARE(r.rows.size(), 3 + 5);
         QCOMPARE(r.rows.at(0).groupText, QStringLiteral("Группа : Младшая (Всего: 2 чел.)"));
-        QCOMPARE(r.rows.at(1).cells, (QStringList{"Анов", "31.12.1999", "Младшая"}));
+        QCOMPARE(r.rows.at(1).cells, (QStringList{u"Анов"_s, u"31.12.1999"_s, u"Младшая"_s}));
         QCOMPARE(r.rows.at(2).cells.value(0), QStringLiteral("Ежов"));
         QCOMPARE(r.footer, QStringLiteral("Всего: 5"));
     }

@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using forms::ScriptedUi;
 using forms::TfmDBsing;
 using forms::TfmDBsingleDev;
@@ -284,12 +286,12 @@ private slots:
                     out << a->text();
             return out;
         };
-        QCOMPARE(captions(forms::menus::File), (QStringList{"&1 - Печать списка", "Выход"}));
+        QCOMPARE(captions(forms::menus::File), (QStringList{u"&1 - Печать списка"_s, u"Выход"_s}));
         QCOMPARE(captions(forms::menus::Editing),
-                 (QStringList{"Вставить запись", "Удалить запись", "Править", "Сохранить",
-                              "Отменить изменения", "Обновить"}));
+                 (QStringList{u"Вставить запись"_s, u"Удалить запись"_s, u"Править"_s, u"Сохранить"_s,
+                              u"Отменить изменения"_s, u"Обновить"_s}));
         QCOMPARE(captions(forms::menus::Search),
-                 (QStringList{"&1 - Поиск", "&2 - Пошаговый поиск", "&3 - Фильтр"}));
+                 (QStringList{u"&1 - Поиск"_s, u"&2 - Пошаговый поиск"_s, u"&3 - Фильтр"_s}));
         QCOMPARE(w->command(QString::fromLatin1(forms::commands::Edit))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_Return));
         QCOMPARE(w->menuBar()->actions().size(), 4);
@@ -338,7 +340,7 @@ private slots:
         ui.rejectDialog();
         QTest::keyClick(view, Qt::Key_Insert);
         QCOMPARE(ui.texts(Shown::Dialog),
-                 (QStringList{"Изменение записи", "Изменение записи", "Новая запись"}));
+                 (QStringList{u"Изменение записи"_s, u"Изменение записи"_s, u"Новая запись"_s}));
 
         // A handler replaces the base's action: only the handler runs.
         int ownInserts = 0;

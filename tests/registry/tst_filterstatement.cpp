@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace registry;
 
 class TstFilterStatement : public QObject {
@@ -26,18 +28,19 @@ private slots:
         const FilterStatement s = buildFilter(c);
         QVERIFY(s.error.isEmpty());
         QVERIFY(s.open);
-        QCOMPARE(s.lines, (QStringList{"AND (SEX=1)",
-                                       "AND (ID IN (SELECT DISTINCT ID FROM PRIVV WHERE (PRI_DATE>=:DP1) AND "
-                                       "(PRI_DATE<=:DP2) AND (EPID=1)))",
-                                       "ORDER BY FIO"}));
-        QCOMPARE(s.params.value("DP1").toDate(), QDate(2006, 9, 1));
-        QCOMPARE(s.params.value("DP2").toDate(), QDate(2006, 9, 15));
+        QCOMPARE(s.lines,
+                 (QStringList{u"AND (SEX=1)"_s,
+                              u"AND (ID IN (SELECT DISTINCT ID FROM PRIVV WHERE (PRI_DATE>=:DP1) AND "
+                              "(PRI_DATE<=:DP2) AND (EPID=1)))"_s,
+                              u"ORDER BY FIO"_s}));
+        QCOMPARE(s.params.value(u"DP1"_s).toDate(), QDate(2006, 9, 1));
+        QCOMPARE(s.params.value(u"DP2"_s).toDate(), QDate(2006, 9, 15));
     }
 
     void nothingTickedLeavesTheListClosed() {
         const FilterStatement s = buildFilter(period());
         QVERIFY(!s.open);
-        QCOMPARE(s.lines, QStringList{"ORDER BY FIO"});
+        QCOMPARE(s.lines, QStringList{u"ORDER BY FIO"_s});
     }
 
     void tickedWithoutValue() {
@@ -52,25 +55,26 @@ private slots:
         c.ticked[fiClinic] = true;
         const FilterStatement s = buildFilter(c);
         QCOMPARE(s.lines.size(), 4);
-        QCOMPARE(s.lines[0], "AND (PEREP=0)");
-        QVERIFY(s.lines[1].endsWith("(PRI_DATE<=:DP2)))"));
-        QVERIFY(s.lines[2].endsWith("OR (OTVD2>:DM3))))"));
+        QCOMPARE(s.lines[0], u"AND (PEREP=0)"_s);
+        QVERIFY(s.lines[1].endsWith(u"(PRI_DATE<=:DP2)))"_s));
+        QVERIFY(s.lines[2].endsWith(u"OR (OTVD2>:DM3))))"_s));
     }
 
     void typedListsAreBoundAndTheTownIsText() {
         FilterConditions c = period();
         c.ticked[fiSites] = true;
-        c.sites = " 3, 12 ";
+        c.sites = u" 3, 12 "_s;
         c.ticked[fiTown] = true;
-        c.townCode = "74000001000";
+        c.townCode = u"74000001000"_s;
         c.ticked[fiHouses] = true;
-        c.houses = "5";
+        c.houses = u"5"_s;
         const FilterStatement s = buildFilter(c);
-        QCOMPARE(s.lines.mid(0, 3), (QStringList{"AND (UCH_ID IN (:UCH0,:UCH1))",
-                                                 "AND (CITY_CODE=:CITY_CODE)", "AND (HOUSE IN (:HOUSE0))"}));
-        QCOMPARE(s.params.value("UCH1"), QVariant(12));
-        QCOMPARE(s.params.value("CITY_CODE").typeId(), QMetaType::QString);
-        QCOMPARE(s.params.value("CITY_CODE").toString(), "74000001000");
+        QCOMPARE(s.lines.mid(0, 3),
+                 (QStringList{u"AND (UCH_ID IN (:UCH0,:UCH1))"_s, u"AND (CITY_CODE=:CITY_CODE)"_s,
+                              u"AND (HOUSE IN (:HOUSE0))"_s}));
+        QCOMPARE(s.params.value(u"UCH1"_s), QVariant(12));
+        QCOMPARE(s.params.value(u"CITY_CODE"_s).typeId(), QMetaType::QString);
+        QCOMPARE(s.params.value(u"CITY_CODE"_s).toString(), u"74000001000"_s);
     }
 
     void wrongEntriesAreRefused_data() {
@@ -134,10 +138,10 @@ private slots:
         c.groupInOrg = 5;
         c.service = 6;
         c.clinic = 7;
-        c.townCode = "74000001000";
+        c.townCode = u"74000001000"_s;
         c.street = 9;
-        c.sites = "1";
-        c.houses = "10";
+        c.sites = u"1"_s;
+        c.houses = u"10"_s;
         c.status = 11;
         c.orgType = 12;
         c.infection = 13;
@@ -148,29 +152,30 @@ private slots:
         c.exemptionCause = 20;
         c.exemptionInfection = 21;
         const FilterStatement s = buildFilter(c);
-        const QStringList starts = {"AND (PEREP=1)",
-                                    "AND (DATAR>=",
-                                    "AND (UCH_ID",
-                                    "AND (SEX=0)",
-                                    "AND (RAB_ID=",
-                                    "AND (PGR=",
-                                    "AND (V_OBS=",
-                                    "AND (ORG_ID=",
-                                    "AND (CITY_CODE=",
-                                    "AND (STREET_ID=",
-                                    "AND (HOUSE IN",
-                                    "AND (STATUS=",
-                                    "AND (RAB_TYPE=",
-                                    "AND (ID IN (SELECT DISTINCT ID FROM PRIVV",
-                                    "AND (ID IN (SELECT DISTINCT ID FROM NEPRIVV",
-                                    "ORDER BY FIO"};
+        const QStringList starts = {u"AND (PEREP=1)"_s,
+                                    u"AND (DATAR>="_s,
+                                    u"AND (UCH_ID"_s,
+                                    u"AND (SEX=0)"_s,
+                                    u"AND (RAB_ID="_s,
+                                    u"AND (PGR="_s,
+                                    u"AND (V_OBS="_s,
+                                    u"AND (ORG_ID="_s,
+                                    u"AND (CITY_CODE="_s,
+                                    u"AND (STREET_ID="_s,
+                                    u"AND (HOUSE IN"_s,
+                                    u"AND (STATUS="_s,
+                                    u"AND (RAB_TYPE="_s,
+                                    u"AND (ID IN (SELECT DISTINCT ID FROM PRIVV"_s,
+                                    u"AND (ID IN (SELECT DISTINCT ID FROM NEPRIVV"_s,
+                                    u"ORDER BY FIO"_s};
         QCOMPARE(s.lines.size(), starts.size());
         for (int i = 0; i < starts.size(); ++i)
             QVERIFY2(s.lines[i].startsWith(starts[i]), qPrintable(s.lines[i]));
-        QVERIFY(s.lines[13].endsWith(" AND (CODINF=:CODINF) AND (INF_ID=:PRI_INF_ID) AND (EPID=1) AND (NP=1) "
-                                     "AND (EKSTR=1) AND (GRCODE=:GRCODE)))"));
-        QVERIFY(s.lines[14].endsWith(" AND (INF_ID=:OTV_INF_ID) AND (TOTV_CODE=:TOTV_CODE) AND "
-                                     "(OTV_CODE=:OTV_CODE)))"));
+        QVERIFY(
+            s.lines[13].endsWith(u" AND (CODINF=:CODINF) AND (INF_ID=:PRI_INF_ID) AND (EPID=1) AND (NP=1) "
+                                 "AND (EKSTR=1) AND (GRCODE=:GRCODE)))"_s));
+        QVERIFY(s.lines[14].endsWith(u" AND (INF_ID=:OTV_INF_ID) AND (TOTV_CODE=:TOTV_CODE) AND "
+                                     "(OTV_CODE=:OTV_CODE)))"_s));
     }
 };
 

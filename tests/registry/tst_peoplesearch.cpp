@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using registry::SearchKind;
 
 class TstPeopleSearch : public QObject {
@@ -69,15 +71,15 @@ private slots:
         QFETCH(int, kind);
         const registry::ListSearch s = registry::listSearch(text, SearchKind(kind));
         QCOMPARE(s.outcome, registry::ListSearch::Run);
-        QTEST(s.params.value("FIO").toString(), "fio");
-        QTEST(s.params.value("NUMBER").toInt(), "number");
-        QTEST(s.params.value("NKART").toInt(), "nkart");
+        QTEST(s.params.value(u"FIO"_s).toString(), "fio");
+        QTEST(s.params.value(u"NUMBER"_s).toInt(), "number");
+        QTEST(s.params.value(u"NKART"_s).toInt(), "nkart");
         // Each kind sends only its own term, so that the index of that column serves it.
         const char* own[] = {registry::nameLine, registry::policyLine, registry::cardLine};
         QCOMPARE(s.lines.first(), QString::fromUtf8(own[kind]));
         QCOMPARE(s.lines.last(), QStringLiteral("ORDER BY FIO"));
         // Only a name search with a literal start is bounded by the upper-case name's range.
-        QCOMPARE(s.params.contains("FIO_LOW"), SearchKind(kind) == SearchKind::Name);
+        QCOMPARE(s.params.contains(u"FIO_LOW"_s), SearchKind(kind) == SearchKind::Name);
         QCOMPARE(s.lines.size(), SearchKind(kind) == SearchKind::Name ? 3 : 2);
     }
 

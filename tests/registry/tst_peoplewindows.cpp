@@ -39,9 +39,10 @@ struct Module : TestModule {
     ScriptedUi ui;
     Module() : TestModule(QDate(2006, 9, 15)) {}
     int person(const QString& fio, int sex, int card, const QString& town = u"74000001000"_s) {
-        QSqlQuery q = c().exec(u"INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, NKART, CITY_CODE, PEREP) "
-                               "VALUES (:F, '1990-01-01', :S, :N, :K, :C, 1) RETURNING ID"_s,
-                               {{"F", fio}, {"S", sex}, {"N", 5000 + card}, {"K", card}, {"C", town}});
+        QSqlQuery q =
+            c().exec(u"INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, NKART, CITY_CODE, PEREP) "
+                     "VALUES (:F, '1990-01-01', :S, :N, :K, :C, 1) RETURNING ID"_s,
+                     {{u"F"_s, fio}, {u"S"_s, sex}, {u"N"_s, 5000 + card}, {u"K"_s, card}, {u"C"_s, town}});
         q.next();
         return q.value(0).toInt();
     }
@@ -487,7 +488,7 @@ private slots:
             list->item(0)->setCheckState(Qt::Checked);
         });
         QVERIFY(w.run(u"EditBtn"_s));
-        QCOMPARE(md.count(u"SELECT COUNT(*) FROM GRISK WHERE ID=:I"_s, {{"I", id}}), 1);
+        QCOMPARE(md.count(u"SELECT COUNT(*) FROM GRISK WHERE ID=:I"_s, {{u"I"_s, id}}), 1);
         QVERIFY(md.ui.problems().isEmpty());
     }
 
@@ -540,8 +541,8 @@ private slots:
         });
         w.command(u"InsSubBtn"_s)->trigger();
         const int sub = md.count(u"SELECT MAX(SPRRAB_ID) FROM SPRRAB"_s);
-        QCOMPARE(md.count(u"SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{"I", sub}}), 11);
-        QCOMPARE(md.count(u"SELECT ORGTYPE_ID FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{"I", sub}}), 2);
+        QCOMPARE(md.count(u"SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{u"I"_s, sub}}), 11);
+        QCOMPARE(md.count(u"SELECT ORGTYPE_ID FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{u"I"_s, sub}}), 2);
         QCOMPARE(d.value(u"SPRRAB_ID"_s).toInt(), sub);
 
         QVERIFY(d.locate(u"SPRRAB_ID"_s, 10));
@@ -567,7 +568,7 @@ private slots:
         const int rows = md.count(u"SELECT COUNT(*) FROM SPRRAB"_s);
         QVERIFY(!w.dropOn({school2}, 11, false));
         QVERIFY(!w.dropOn({school2}, school2, true));
-        QCOMPARE(md.count(u"SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{"I", school2}}), -1);
+        QCOMPARE(md.count(u"SELECT PARENT FROM SPRRAB WHERE SPRRAB_ID=:I"_s, {{u"I"_s, school2}}), -1);
         QCOMPARE(md.count(u"SELECT COUNT(*) FROM SPRRAB"_s), rows);
         QCOMPARE(w.model()->indexOfKey(11).parent(), w.model()->indexOfKey(school2));
         QVERIFY(!w.model()->indexOfKey(school2).parent().isValid());

@@ -27,17 +27,19 @@ struct Module : TestModule {
     int person(const QString& fio, const QDate& birth, int sex, const QString& town = u"74000001000"_s) {
         QSqlQuery q = c().exec(u"INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, CITY_CODE, PEREP) "
                                "VALUES (:F, :D, :S, 0, :C, 1) RETURNING ID"_s,
-                               {{"F", fio}, {"D", birth}, {"S", sex}, {"C", town}});
+                               {{u"F"_s, fio}, {u"D"_s, birth}, {u"S"_s, sex}, {u"C"_s, town}});
         q.next();
         return q.value(0).toInt();
     }
     void vaccination(int id, const QDate& day, bool epid) {
         c().exec(u"INSERT INTO PRI (ID, INF_ID, PRI_DATE, EPID, EKSTR, NP) VALUES (:I, 1, :D, :E, 0, 0)"_s,
-                 {{"I", id}, {"D", day}, {"E", epid ? 1 : 0}});
+                 {{u"I"_s, id}, {u"D"_s, day}, {u"E"_s, epid ? 1 : 0}});
     }
     void exemption(int id, const QDate& from, const QVariant& to) {
         c().exec(u"INSERT INTO NEPRIV (ID, INF_ID, OTVD1, OTVD2) VALUES (:I, 1, :F, :T)"_s,
-                 {{"I", id}, {"F", from}, {"T", to.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : to}});
+                 {{u"I"_s, id},
+                  {u"F"_s, from},
+                  {u"T"_s, to.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : to}});
     }
     QStringList listNames() {
         Dataset& vk = m->quVk();
@@ -49,7 +51,7 @@ struct Module : TestModule {
         return out;
     }
     QList<int> linksOf(int id) {
-        QSqlQuery q = c().exec(u"SELECT GRR_CODE FROM GRISK WHERE ID=:I ORDER BY GRR_CODE"_s, {{"I", id}});
+        QSqlQuery q = c().exec(u"SELECT GRR_CODE FROM GRISK WHERE ID=:I ORDER BY GRR_CODE"_s, {{u"I"_s, id}});
         QList<int> out;
         while (q.next())
             out << q.value(0).toInt();
@@ -80,24 +82,24 @@ private slots:
         QTest::addColumn<QStringList>("names");
         // Men with an epidemic-indication vaccination between 01.09 and 15.09.2006.
         QTest::newRow("sex and epidemic indication")
-            << QList<int>{fiSex, fiEpid} << QVariantMap{{"sex", 1}, {"epid", true}}
+            << QList<int>{fiSex, fiEpid} << QVariantMap{{u"sex"_s, 1}, {u"epid"_s, true}}
             << QStringList{u"ИВАНОВ ПЁТР"_s};
         // An epidemic tick left clear adds no piece: everyone vaccinated in the period.
         QTest::newRow("vaccinated at all")
-            << QList<int>{fiEpid} << QVariantMap{{"epid", false}}
+            << QList<int>{fiEpid} << QVariantMap{{u"epid"_s, false}}
             << QStringList{u"ИВАНОВ ПЁТР"_s, u"ИВАНОВА АННА"_s, u"СИДОРОВ ОЛЕГ"_s};
         // In force at 15.09: open since 01.09; ended 16.09; not the one ended on 15.09.
         QTest::newRow("exemption at the period's end") << QList<int>{fiExemptionType} << QVariantMap{}
                                                        << QStringList{u"ИВАНОВА АННА"_s, u"ПЕТРОВ ИЛЬЯ"_s};
         // Age 0 to 0 on 01.03.2006: only those born that day.
-        QTest::newRow("age on a date") << QList<int>{fiAge} << QVariantMap{{"ageDate", QDate(2006, 3, 1)}}
+        QTest::newRow("age on a date") << QList<int>{fiAge} << QVariantMap{{u"ageDate"_s, QDate(2006, 3, 1)}}
                                        << QStringList{u"ПЕТРОВ ИЛЬЯ"_s};
         QTest::newRow("census cleared")
-            << QList<int>{fiPerep} << QVariantMap{{"perep", false}} << QStringList{u"СИДОРОВ ОЛЕГ"_s};
-        QTest::newRow("town code as text") << QList<int>{fiTown} << QVariantMap{{"town", u"74000002000"_s}}
+            << QList<int>{fiPerep} << QVariantMap{{u"perep"_s, false}} << QStringList{u"СИДОРОВ ОЛЕГ"_s};
+        QTest::newRow("town code as text") << QList<int>{fiTown} << QVariantMap{{u"town"_s, u"74000002000"_s}}
                                            << QStringList{u"СИДОРОВ ОЛЕГ"_s};
-        QTest::newRow("house numbers")
-            << QList<int>{fiHouses} << QVariantMap{{"houses", u"12, 14"_s}} << QStringList{u"ИВАНОВ ПЁТР"_s};
+        QTest::newRow("house numbers") << QList<int>{fiHouses} << QVariantMap{{u"houses"_s, u"12, 14"_s}}
+                                       << QStringList{u"ИВАНОВ ПЁТР"_s};
     }
     void filterSelects() {
         QFETCH(QList<int>, items);
@@ -108,9 +110,9 @@ private slots:
         const int ivanova = md.person(u"ИВАНОВА АННА"_s, QDate(1991, 2, 2), 0);
         const int sidorov = md.person(u"СИДОРОВ ОЛЕГ"_s, QDate(1980, 5, 5), 1, u"74000002000"_s);
         const int petrov = md.person(u"ПЕТРОВ ИЛЬЯ"_s, QDate(2006, 3, 1), 1);
-        md.c().exec(u"UPDATE PEOPLE SET PEREP=0 WHERE ID=:I"_s, {{"I", sidorov}});
-        md.c().exec(u"UPDATE PEOPLE SET HOUSE=12 WHERE ID=:I"_s, {{"I", ivanov}});
-        md.c().exec(u"UPDATE PEOPLE SET HOUSE=140 WHERE ID=:I"_s, {{"I", ivanova}});
+        md.c().exec(u"UPDATE PEOPLE SET PEREP=0 WHERE ID=:I"_s, {{u"I"_s, sidorov}});
+        md.c().exec(u"UPDATE PEOPLE SET HOUSE=12 WHERE ID=:I"_s, {{u"I"_s, ivanov}});
+        md.c().exec(u"UPDATE PEOPLE SET HOUSE=140 WHERE ID=:I"_s, {{u"I"_s, ivanova}});
         md.vaccination(ivanov, QDate(2006, 9, 10), true);
         md.vaccination(ivanova, QDate(2006, 9, 1), true);   // a woman
         md.vaccination(sidorov, QDate(2006, 9, 15), false); // no epidemic indication
@@ -124,12 +126,12 @@ private slots:
             c.ticked[i] = true;
         c.periodBegin = QDate(2006, 9, 1);
         c.periodEnd = QDate(2006, 9, 15);
-        c.sex = values.value("sex");
-        c.epid = values.value("epid").toBool();
-        c.perep = values.value("perep", true).toBool();
-        c.ageDate = values.value("ageDate").toDate();
-        c.townCode = values.value("town").toString();
-        c.houses = values.value("houses").toString();
+        c.sex = values.value(u"sex"_s);
+        c.epid = values.value(u"epid"_s).toBool();
+        c.perep = values.value(u"perep"_s, true).toBool();
+        c.ageDate = values.value(u"ageDate"_s).toDate();
+        c.townCode = values.value(u"town"_s).toString();
+        c.houses = values.value(u"houses"_s).toString();
         const FilterStatement f = buildFilter(c);
         QVERIFY2(f.error.isEmpty(), qPrintable(f.error));
         runFilter(md.m->quVk(), f);
@@ -204,7 +206,7 @@ private slots:
         g.save(id, {});
         QVERIFY(md.linksOf(id).isEmpty());
 
-        md.c().exec(u"INSERT INTO GRISK (ID, GRR_CODE) VALUES (:I, 0)"_s, {{"I", id}});
+        md.c().exec(u"INSERT INTO GRISK (ID, GRR_CODE) VALUES (:I, 0)"_s, {{u"I"_s, id}});
         g.save(id, {codes[0], codes[1]});
         QCOMPARE(md.linksOf(id), (QList<int>{codes[0], codes[1]}));
         const QList<RiskGroupLine> lines = g.load(id);

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace report;
 
 namespace {
@@ -29,14 +31,14 @@ int addPerson(db::Connection& c, const QString& fio, const QVariant& sex, const 
     return c
         .scalar(QStringLiteral("INSERT INTO PEOPLE (FIO, SEX, DATAR, CITY_CODE, PEREP) VALUES "
                                "(:F, :S, :D, '74000001000', 1) RETURNING ID"),
-                {{"F", fio}, {"S", sex}, {"D", birth}})
+                {{u"F"_s, fio}, {u"S"_s, sex}, {u"D"_s, birth}})
         .toInt();
 }
 
 void addVaccination(db::Connection& c, int person, int infId, const QDate& date) {
     c.exec(QStringLiteral("INSERT INTO PRI (ID, INF_ID, PRI_DATE, DOZA, SERIA, EPID, EKSTR, NP) VALUES "
                           "(:P, :I, :D, 0.5, 'С-17', 0, 0, 0)"),
-           {{"P", person}, {"I", infId}, {"D", date}});
+           {{u"P"_s, person}, {u"I"_s, infId}, {u"D"_s, date}});
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -233,11 +235,11 @@ private slots:
         QTest::addColumn<QVariant>("sex");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("two words, male")
-            << "ЁЛКИН  ПЁТР" << QVariant(1) << QStringList{"ЁЛКИН", "ПЁТР", "", "М"};
-        QTest::newRow("three words, female")
-            << " ИВАНОВА АННА   ПЕТРОВНА " << QVariant(0) << QStringList{"ИВАНОВА", "АННА", "ПЕТРОВНА", "Ж"};
-        QTest::newRow("four words, sex empty")
-            << "АЛИЕВ РУСТАМ ГАСАН ОГЛЫ" << QVariant() << QStringList{"АЛИЕВ", "РУСТАМ", "ГАСАН", "Ж"};
+            << "ЁЛКИН  ПЁТР" << QVariant(1) << QStringList{u"ЁЛКИН"_s, u"ПЁТР"_s, u""_s, u"М"_s};
+        QTest::newRow("three words, female") << " ИВАНОВА АННА   ПЕТРОВНА " << QVariant(0)
+                                             << QStringList{u"ИВАНОВА"_s, u"АННА"_s, u"ПЕТРОВНА"_s, u"Ж"_s};
+        QTest::newRow("four words, sex empty") << "АЛИЕВ РУСТАМ ГАСАН ОГЛЫ" << QVariant()
+                                               << QStringList{u"АЛИЕВ"_s, u"РУСТАМ"_s, u"ГАСАН"_s, u"Ж"_s};
     }
     void cardNames() {
         QFETCH(QString, fio);

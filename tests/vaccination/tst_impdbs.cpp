@@ -86,7 +86,7 @@ private slots:
         QVERIFY(w.findChild<QLabel*>(u"CurrentLabel"_s)->text().isEmpty());
         QCOMPARE(md.count(u"SELECT count(*) FROM REESTR"_s), 3);
         QVERIFY(importBtn->isEnabled() && fileBtn->isEnabled());
-        QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join('\n')));
+        QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join(u'\n')));
     }
 
     void refusedFileIsOneSummaryAndAbandonedImportChangesNothing() {
@@ -120,7 +120,7 @@ private slots:
         w.runImport();
         QVERIFY(!w.isVisible());
         QCOMPARE(md.count(u"SELECT count(*) FROM REESTR"_s), 1);
-        QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join('\n')));
+        QVERIFY2(ui.problems().isEmpty(), qPrintable(ui.problems().join(u'\n')));
     }
 };
 

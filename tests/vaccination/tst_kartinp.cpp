@@ -23,14 +23,14 @@ struct Module : TestModule {
     int person(const QString& fio, const QDate& birth, int number, int card) {
         QSqlQuery q = c().exec(u"INSERT INTO PEOPLE (FIO, DATAR, SEX, NUMBER, NKART, CITY_CODE, PEREP) "
                                "VALUES (:F, :D, 1, :N, :K, '74000001000', 1) RETURNING ID"_s,
-                               {{"F", fio}, {"D", birth}, {"N", number}, {"K", card}});
+                               {{u"F"_s, fio}, {u"D"_s, birth}, {u"N"_s, number}, {u"K"_s, card}});
         q.next();
         return q.value(0).toInt();
     }
     void entry(int id, const QString& fio, int number) {
         c().exec(u"INSERT INTO REESTR (ID, FIO, DATE, NUMBER, SEX, CITYSTREET) "
                  "VALUES (:I, :F, '1980-05-06', :N, 2, '740000010000123')"_s,
-                 {{"I", id}, {"F", fio}, {"N", number}});
+                 {{u"I"_s, id}, {u"F"_s, fio}, {u"N"_s, number}});
     }
     int people() { return count(u"SELECT count(*) FROM PEOPLE WHERE ID > 0"_s); }
 };
@@ -78,7 +78,7 @@ private slots:
         const QStringList problems = md ? md->ui.problems() : QStringList();
         w.reset();
         md.reset();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     // The registry's match is offered first; cancelling it offers the register's, whose pick is
@@ -191,7 +191,7 @@ private slots:
         w->cardEdit()->clear(); // an empty card number stays empty, never 0
         w->saveCard();
         QVERIFY(!w->cardOpen());
-        QVERIFY(md->c().scalar(u"SELECT NKART FROM PEOPLE WHERE ID = :I"_s, {{"I", id}}).isNull());
+        QVERIFY(md->c().scalar(u"SELECT NKART FROM PEOPLE WHERE ID = :I"_s, {{u"I"_s, id}}).isNull());
     }
 
     void registerTakeoverThatFails() {

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+using namespace Qt::StringLiterals;
+
 namespace demo {
 
 namespace {
@@ -183,7 +185,7 @@ Address Generator::address() {
         a.streetCode = s.code;
         a.house = m_rnd.between(1, 180);
         if (m_rnd.chance(0.08))
-            a.letter = QStringList{"А", "Б", "В"}.at(m_rnd.below(3));
+            a.letter = QStringList{u"А"_s, u"Б"_s, u"В"_s}.at(m_rnd.below(3));
     }
     a.cityCode = a.streetCode.left(11);
     if (m_rnd.chance(0.88))
@@ -217,7 +219,7 @@ Person Generator::basics(qint64 serial) {
     } else {
         // A birth certificate: "III-ИВ".
         p.docSeries = m_rnd.between(1, 4);
-        p.docLetters = QStringList{"ИВ", "АИ", "ВС", "ХМ", "КУ"}.at(m_rnd.below(5));
+        p.docLetters = QStringList{u"ИВ"_s, u"АИ"_s, u"ВС"_s, u"ХМ"_s, u"КУ"_s}.at(m_rnd.below(5));
         p.docNumber = m_rnd.between(100000, 999999);
     }
     const bool retired = p.years >= (p.sex == 1 ? 65 : 60);
@@ -416,7 +418,7 @@ QList<db::procedures::Dose> Generator::vaccinations(const Person& p, const QList
             result = code(book::MantouxResult, 1 + m_rnd.weighted({60, 20, 12, 6, 2}));
         m_pri->add({d.infId, p.id, given, orNull(v.type), v.dose,
                     QStringLiteral("%1%2-%3")
-                        .arg(QStringList{"А", "Б", "К", "М", "Н", "Р"}.at(m_rnd.below(6)))
+                        .arg(QStringList{u"А"_s, u"Б"_s, u"К"_s, u"М"_s, u"Н"_s, u"Р"_s}.at(m_rnd.below(6)))
                         .arg(m_rnd.between(100, 999))
                         .arg(given.year() % 100, 2, 10, QLatin1Char('0')),
                     QString::number(m_rnd.between(1000, 99999)), 0, m_rnd.chance(0.01) ? 1 : 0,
@@ -526,30 +528,35 @@ Summary Generator::run() {
 
     m_people = std::make_unique<BulkInsert>(
         m_c, QStringLiteral("PEOPLE"),
-        QStringList{"ID",    "FIO",       "SEX",       "SER",   "NUMBER",    "COD_SMO", "SNILS",
-                    "DATAR", "CITY_CODE", "STREET_ID", "HOUSE", "IND_HOUSE", "ROOM",    "IND_ROOM",
-                    "PHONE", "ORG_ID",    "STATUS",    "NSDOC", "SDOC",      "NDOC",    "NKART",
-                    "DPU",   "DSU",       "PRICHINA",  "V_OBS", "GRZ",       "RAB_ID",  "UCH_ID",
-                    "PGR",   "SERTSER",   "SERTNUM",   "PEREP"});
-    m_cld = std::make_unique<BulkInsert>(m_c, QStringLiteral("CLD"), QStringList{"ID", "INF_ID", "CAL_DATE"});
-    m_pri = std::make_unique<BulkInsert>(m_c, QStringLiteral("PRI"),
-                                         QStringList{"INF_ID", "ID", "PRI_DATE", "GRCODE", "DOZA", "SERIA",
-                                                     "CONTRNUM", "EPID", "EKSTR", "RO", "RM", "INF_IDNEXT",
-                                                     "DATENEXT", "RES", "NP"});
-    m_nepriv =
-        std::make_unique<BulkInsert>(m_c, QStringLiteral("NEPRIV"),
-                                     QStringList{"ID", "INF_ID", "TOTV_CODE", "OTV_CODE", "OTVD1", "OTVD2"});
-    m_serol = std::make_unique<BulkInsert>(m_c, QStringLiteral("SEROL"),
-                                           QStringList{"ID", "SER_CODE", "SEROL_DATE", "VT_CODE"});
-    m_grisk = std::make_unique<BulkInsert>(m_c, QStringLiteral("GRISK"), QStringList{"ID", "GRR_CODE"});
+        QStringList{u"ID"_s,      u"FIO"_s,      u"SEX"_s,       u"SER"_s,       u"NUMBER"_s, u"COD_SMO"_s,
+                    u"SNILS"_s,   u"DATAR"_s,    u"CITY_CODE"_s, u"STREET_ID"_s, u"HOUSE"_s,  u"IND_HOUSE"_s,
+                    u"ROOM"_s,    u"IND_ROOM"_s, u"PHONE"_s,     u"ORG_ID"_s,    u"STATUS"_s, u"NSDOC"_s,
+                    u"SDOC"_s,    u"NDOC"_s,     u"NKART"_s,     u"DPU"_s,       u"DSU"_s,    u"PRICHINA"_s,
+                    u"V_OBS"_s,   u"GRZ"_s,      u"RAB_ID"_s,    u"UCH_ID"_s,    u"PGR"_s,    u"SERTSER"_s,
+                    u"SERTNUM"_s, u"PEREP"_s});
+    m_cld = std::make_unique<BulkInsert>(m_c, QStringLiteral("CLD"),
+                                         QStringList{u"ID"_s, u"INF_ID"_s, u"CAL_DATE"_s});
+    m_pri =
+        std::make_unique<BulkInsert>(m_c, QStringLiteral("PRI"),
+                                     QStringList{u"INF_ID"_s, u"ID"_s, u"PRI_DATE"_s, u"GRCODE"_s, u"DOZA"_s,
+                                                 u"SERIA"_s, u"CONTRNUM"_s, u"EPID"_s, u"EKSTR"_s, u"RO"_s,
+                                                 u"RM"_s, u"INF_IDNEXT"_s, u"DATENEXT"_s, u"RES"_s, u"NP"_s});
+    m_nepriv = std::make_unique<BulkInsert>(
+        m_c, QStringLiteral("NEPRIV"),
+        QStringList{u"ID"_s, u"INF_ID"_s, u"TOTV_CODE"_s, u"OTV_CODE"_s, u"OTVD1"_s, u"OTVD2"_s});
+    m_serol = std::make_unique<BulkInsert>(
+        m_c, QStringLiteral("SEROL"), QStringList{u"ID"_s, u"SER_CODE"_s, u"SEROL_DATE"_s, u"VT_CODE"_s});
+    m_grisk = std::make_unique<BulkInsert>(m_c, QStringLiteral("GRISK"), QStringList{u"ID"_s, u"GRR_CODE"_s});
     m_prognoz =
         std::make_unique<BulkInsert>(m_c, QStringLiteral("PROGNOZ"), db::procedures::forecastColumns());
     m_reestr = std::make_unique<BulkInsert>(
         m_c, QStringLiteral("REESTR"),
-        QStringList{"SERIES",   "NUMBER",   "FAMILY",    "NAME",    "FATHER",     "DATE",  "SEX",
-                    "STATUS",   "OFFICE",   "INDEXPOST", "ADDRESS", "CITYSTREET", "HOUSE", "IND_HOUSE",
-                    "ROOM",     "IND_ROOM", "TELEPHONE", "NSDOC",   "SDOC",       "NDOC",  "COD_SMO",
-                    "PERS_NUM", "ID",       "PENS",      "DELETED", "NREESTR",    "FIO",   "ID_STREET"});
+        QStringList{u"SERIES"_s,   u"NUMBER"_s,     u"FAMILY"_s,   u"NAME"_s,      u"FATHER"_s,
+                    u"DATE"_s,     u"SEX"_s,        u"STATUS"_s,   u"OFFICE"_s,    u"INDEXPOST"_s,
+                    u"ADDRESS"_s,  u"CITYSTREET"_s, u"HOUSE"_s,    u"IND_HOUSE"_s, u"ROOM"_s,
+                    u"IND_ROOM"_s, u"TELEPHONE"_s,  u"NSDOC"_s,    u"SDOC"_s,      u"NDOC"_s,
+                    u"COD_SMO"_s,  u"PERS_NUM"_s,   u"ID"_s,       u"PENS"_s,      u"DELETED"_s,
+                    u"NREESTR"_s,  u"FIO"_s,        u"ID_STREET"_s});
 
     // Policy serials: the registry's persons first, then the register's own people, so that no
     // two persons share a policy number.
