@@ -23,6 +23,7 @@ private slots:
     void listsThePersonDueAndOpensHisCard() {
         Registry r;
         ScriptedUi ui;
+        r.c().exec(u("UPDATE PEOPLE SET UCH_ID = 1 WHERE ID = :ID"), {{u("ID"), r.person}});
         r.m->procedures().call(u("CRPROGNOZ"), QVariantList{r.person});
         // The person's first months: the reporting period is where the window starts.
         r.run.PeriodBegin = QDate(2020, 1, 1);
@@ -41,7 +42,11 @@ private slots:
         QVERIFY(plan.locate(u("ID"), r.person));
         QCOMPARE(plan.value(u("FIO")).toString(), u("ПРИВИВКИН ПЁТР"));
         QVERIFY(!plan.value(u("DUE")).isNull());
-        QCOMPARE(w.grid().groupFields(), QStringList{u("UCH_ID")});
+        // His site's group is under its name, as the site reference gives it.
+        QCOMPARE(w.grid().groupFields(), QStringList{u("UCH_NAME")});
+        const QString site = r.c().scalar(u("SELECT UCH_NAME FROM UCH WHERE UCH_ID = 1")).toString();
+        QVERIFY(!site.isEmpty());
+        QCOMPARE(plan.value(u("UCH_NAME")).toString(), site.trimmed());
         QVERIFY(w.run(forms::commands::Edit));
         QCOMPARE(cardPerson, r.person);
 

@@ -66,7 +66,16 @@ int planVerb(const QStringList& arguments) {
         throw UsageError(QStringLiteral("Начало периода (--from) позже его конца (--to)"));
     auto c = openRegistry(targetOf(args.first()));
     db::Procedures procedures(*c);
-    printResult(procedures.call(QStringLiteral("PLANPRIV"), QVariantList{from, to, site, infection, age}));
+    db::ProcResult plan =
+        procedures.call(QStringLiteral("PLANPRIV"), QVariantList{from, to, site, infection, age});
+    // The site's name is for the window's groups; the tool prints the site's number only.
+    if (const auto name = plan.columns.indexOf(QStringLiteral("UCH_NAME")); name >= 0) {
+        plan.columns.removeAt(name);
+        plan.captions.removeAt(name);
+        for (QVariantList& row : plan.rows)
+            row.removeAt(name);
+    }
+    printResult(plan);
     return 0;
 }
 

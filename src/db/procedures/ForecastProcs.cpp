@@ -1,8 +1,12 @@
 // A person's forecast (RETPROGNOZ), his planned next doses written again (CRPROGNOZ) and the
-// vaccination plan of a period (PLANPRIV).
+// vaccination plan of a period (PLANPRIV), with the name of each person's site besides what
+// `rodmi-admin plan` prints.
 #include "db/procedures/Catalogue.h"
 #include "db/procedures/DateMath.h"
 #include "db/procedures/Forecast.h"
+#include "db/procedures/Plan.h"
+
+using namespace Qt::StringLiterals;
 
 namespace db::procedures {
 
@@ -61,15 +65,15 @@ ProcResult planpriv(Connection& c, const QVariantList& a) {
     f.infection = a[3].isNull() ? 0 : a[3].toInt();
     if (!a[4].isNull() && a[4].toInt() > 0)
         ageGroup(c, a[4].toInt(), f);
-    QSqlQuery q = c.exec(planStatement(f), planParams(f));
-    return readResult(q,
-                      {QStringLiteral("ID"), QStringLiteral("FIO"), QStringLiteral("DATAR"),
-                       QStringLiteral("UCH_ID"), QStringLiteral("NOSOLOGY"), QStringLiteral("PROC"),
-                       QStringLiteral("DUE"), QStringLiteral("LATEST"), QStringLiteral("STATUS")},
-                      {QStringLiteral("Ид."), QStringLiteral("Ф.И.О."), QStringLiteral("Дата рождения"),
-                       QStringLiteral("Участок"), QStringLiteral("Инфекция"), QStringLiteral("Прививка"),
-                       QStringLiteral("Срок"), QStringLiteral("Не позднее"), QStringLiteral("Состояние")},
-                      {QStringLiteral("DATAR"), QStringLiteral("DUE"), QStringLiteral("LATEST")});
+    ProcResult r = emptyResult({u"ID"_s, u"FIO"_s, u"DATAR"_s, u"UCH_ID"_s, u"NOSOLOGY"_s, u"PROC"_s,
+                                u"DUE"_s, u"LATEST"_s, u"STATUS"_s, u"UCH_NAME"_s},
+                               {u"Ид."_s, u"Ф.И.О."_s, u"Дата рождения"_s, u"Участок"_s, u"Инфекция"_s,
+                                u"Прививка"_s, u"Срок"_s, u"Не позднее"_s, u"Состояние"_s, u"Участок"_s});
+    readPlan(c, f, [&r](const PlanLine& l) {
+        r.rows << QVariantList{l.person,    l.fio, dateOrNull(l.birth),  l.site,   l.nosology,
+                               l.procedure, l.due, dateOrNull(l.latest), l.status, l.siteName};
+    });
+    return r;
 }
 
 } // namespace

@@ -108,6 +108,15 @@ QString columnType(const Column& c, Engine engine) {
     return {};
 }
 
+QStringList indexStatements(const Table& table) {
+    QStringList out;
+    for (const Index& ix : table.indexes)
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, ix),
+                        name(table.name), name(ix.columns));
+    return out;
+}
+
 QStringList tableStatements(const Table& table, Engine engine) {
     QStringList defs;
     for (const Column& c : table.columns)

@@ -14,6 +14,8 @@ QString columnType(const Column& column, Engine engine);
 // A table with its key, identity, computed columns, indexes and the triggers that keep its
 // upper-case copies.
 QStringList tableStatements(const Table& table, Engine engine);
+// The table's indexes, each made only where the database lacks it (an upgrade adding new ones).
+QStringList indexStatements(const Table& table);
 // The embedded file's refusal of text longer than its column, which a server does by the column's
 // type: a trigger before each insert and update of the table (none when it has no such column, or
 // on a server). The message is tooLongMessage's.
