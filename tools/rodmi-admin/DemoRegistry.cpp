@@ -32,9 +32,11 @@ QVariant noDate() {
 const double ageBands[] = {6.0, 6.5, 6.0, 5.0, 5.0, 6.5, 8.0, 8.0, 7.5, 7.0,
                            6.0, 6.5, 7.0, 6.0, 4.5, 2.5, 2.0, 1.0, 0.4};
 
-// The first vaccinations the registry saw as they were given; earlier ones were copied from old
-// cards, and only some of them.
+// The first vaccinations the registry saw as they were given; earlier ones were copied from the
+// person's old card where one was kept, the whole card as it was: a copied card does not skip
+// doses at random, which would leave most adults' courses broken off decades ago.
 const QDate registryStart(2005, 1, 1);
+constexpr double oldCardKept = 0.7;
 
 // Policy numbers: nine digits, spread over the range by a multiplier that shares no factor with
 // the range's size, so that different serials below it never give the same number.
@@ -365,6 +367,7 @@ QList<db::procedures::Dose> Generator::vaccinations(const Person& p, const QList
     QHash<int, QDate> planned; // the next doses that earlier doses set
     QSet<int> dropped;         // nosologies the person stopped following
     DueProcedure firstMissed;
+    const bool oldCard = m_rnd.chance(oldCardKept);
     auto missed = [&](const DueProcedure& d, int nosology) {
         if (firstMissed.infId == 0)
             firstMissed = d;
@@ -380,11 +383,8 @@ QList<db::procedures::Dose> Generator::vaccinations(const Person& p, const QList
             continue;
         const int nosology = m_ref.nosologyOf.value(d.infId);
         QDate given;
-        if (date < p.registered || date < registryStart) {
-            // Copied from an older card, where there was one.
-            if (!m_rnd.chance(date < registryStart ? 0.3 : 0.6))
-                continue;
-            given = date.addDays(m_rnd.below(15));
+        if ((date < p.registered || date < registryStart) && !oldCard) {
+            continue; // given before the registry knew him, and no card of it kept
         } else if (dropped.contains(nosology) && m_rnd.chance(0.7)) {
             continue;
         } else {
