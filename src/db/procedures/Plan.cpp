@@ -1,6 +1,7 @@
 #include "db/procedures/Plan.h"
 
 #include "db/RowReader.h"
+#include "db/procedures/DateMath.h"
 #include "db/procedures/Forecast.h"
 
 #include <QHash>
@@ -67,6 +68,42 @@ qint64 key(qint64 person, qint64 infId) {
 }
 
 } // namespace
+
+PlanFilter planFilter(Connection& c, const QDate& from, const QDate& to, const QVariant& site,
+                      const QVariant& infection, const QVariant& ageGroup) {
+    PlanFilter f;
+    f.from = from;
+    f.to = to;
+    if (!f.from.isValid() || !f.to.isValid())
+        throw DbError(u"Не задан период плана"_s);
+    if (f.to < f.from)
+        throw DbError(u"Начало периода плана позже его конца"_s);
+    f.site = site.isNull() ? -1 : site.toInt();
+    f.infection = infection.isNull() ? 0 : infection.toInt();
+    if (ageGroup.isNull() || ageGroup.toInt() <= 0)
+        return f;
+    // The group's months of age on the period's first day, as birth dates.
+    RowReader r(c, u"SELECT M_MIN, M_MAX FROM S_VOZR WHERE COD_COD = :C"_s, {{u"C"_s, ageGroup.toInt()}});
+    if (!r.next())
+        throw DbError(u"Возрастная группа %1 не найдена"_s.arg(ageGroup.toInt()));
+    if (!r.isNull(0))
+        f.bornUntil = addAge(f.from, 0, -int(r.integer(0)), 0);
+    if (!r.isNull(1))
+        f.bornAfter = addAge(f.from, 0, -int(r.integer(1)), 0);
+    return f;
+}
+
+QStringList planColumns() {
+    return {u"ID"_s,   u"FIO"_s, u"DATAR"_s,  u"UCH_ID"_s, u"NOSOLOGY"_s,
+            u"PROC"_s, u"DUE"_s, u"LATEST"_s, u"STATUS"_s};
+}
+
+QVariantList planRow(const PlanLine& l) {
+    const auto date = [](const QDate& d) {
+        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+    };
+    return {l.person, l.fio, date(l.birth), l.site, l.nosology, l.procedure, l.due, date(l.latest), l.status};
+}
 
 QStringList planStatements(const PlanFilter& f) {
     return {sitesStatement(), exemptionsStatement(), dosesStatement(f), personsStatement(f)};

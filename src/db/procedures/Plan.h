@@ -33,6 +33,16 @@ struct PlanLine {
     QString status; // "Пора" or "Просрочено"
 };
 
+// The filter of a period and the optional site, infection and age group (S_VOZR's code, its ages
+// taken on the period's first day). Throws DbError for a period missing or backwards, or an
+// unknown age group.
+PlanFilter planFilter(Connection& c, const QDate& from, const QDate& to, const QVariant& site,
+                      const QVariant& infection, const QVariant& ageGroup);
+
+// The columns `rodmi-admin plan` prints, one line each.
+QStringList planColumns();
+QVariantList planRow(const PlanLine& l);
+
 void readPlan(Connection& c, const PlanFilter& f, const std::function<void(const PlanLine&)>& line);
 
 // The reads the plan is made of, in order, with the parameters they take: what a shell would run
