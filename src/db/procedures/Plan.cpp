@@ -174,24 +174,43 @@ void readPlan(Connection& c, const PlanFilter& f, const std::function<void(const
     });
     if (doses.empty())
         return;
+    // Where each person's doses begin, by his key: the persons come by site and name, their keys
+    // in no order. Keys run from 1 up, nearly without gaps; a registry whose keys are spread far
+    // wider than its persons is searched instead.
+    const int lastPerson = doses.back().person;
+    const bool direct = doses.front().person >= 0 && lastPerson < 4 * qsizetype(doses.size()) + 1000000;
+    std::vector<qint32> firstOf(direct ? size_t(lastPerson) + 1 : 0, -1);
+    for (size_t i = doses.size(); i-- > 0;)
+        if (direct)
+            firstOf[size_t(doses[i].person)] = qint32(i);
+    const auto dosesOf = [&](int person) {
+        if (direct)
+            return person >= 0 && person <= lastPerson && firstOf[size_t(person)] >= 0
+                       ? doses.cbegin() + firstOf[size_t(person)]
+                       : doses.cend();
+        const auto it = std::lower_bound(doses.cbegin(), doses.cend(), person,
+                                         [](const Candidate& d, int p) { return d.person < p; });
+        return it != doses.cend() && it->person == person ? it : doses.cend();
+    };
 
     const qint64 first = f.from.toJulianDay();
     RowReader r(c, personsStatement(f), params);
     PlanLine l;
     while (r.next()) {
         const int person = int(r.integer(0));
-        auto it = std::lower_bound(doses.cbegin(), doses.cend(), person,
-                                   [](const Candidate& d, int p) { return d.person < p; });
-        if (it == doses.cend() || it->person != person)
+        auto it = dosesOf(person);
+        if (it == doses.cend())
             continue;
         l.person = person;
         l.fio = r.text(1);
         l.birth = r.date(2);
         l.site = r.isNull(3) ? QVariant(QMetaType(QMetaType::Int)) : QVariant(int(r.integer(3)));
-        if (l.site.isNull())
+        if (l.site.isNull()) {
             l.siteName = u"Участок не указан"_s;
-        else
-            l.siteName = sites.value(l.site.toInt(), u"Участок %1"_s.arg(l.site.toInt()));
+        } else {
+            const auto named = sites.constFind(l.site.toInt());
+            l.siteName = named != sites.cend() ? named.value() : u"Участок %1"_s.arg(l.site.toInt());
+        }
         for (; it != doses.cend() && it->person == person; ++it) {
             l.nosology = names.value(it->nosology);
             l.procedure = names.value(it->infId);
