@@ -85,6 +85,9 @@ TfmExport::TfmExport(ExportOptions& options, forms::Ui& ui, QWidget* parent)
     const QString folder = options.folder.isEmpty() ? QDir::homePath() : options.folder;
     m_file->setText(QDir(folder).filePath(options.baseName));
     setFormat(options.format);
+    // The arrows move from the format remembered, not from the first one in the list.
+    if (QAbstractButton* chosen = m_formats->checkedButton())
+        chosen->setFocus();
     connect(m_formats, &QButtonGroup::idClicked, this, [this] { setPath(m_file->text()); });
 }
 
