@@ -102,16 +102,19 @@ private slots:
                         text(QStringLiteral("строка\nвторая"), 80)};
         data.objects[1].fill = QColor(0xee, 0xee, 0xee);
         Band summary{BandType::Summary, {}, 70, {}, {}, false, {}};
-        ReportObject chart;
-        chart.kind = ObjectKind::Chart;
-        chart.rect = QRectF(0, 0, 120, 50);
-        chart.text = QStringLiteral("frDS.INF");
-        chart.expr2 = QStringLiteral("frDS.DOZA");
-        ReportObject cross;
-        cross.kind = ObjectKind::CrossTab;
-        cross.rect = QRectF(0, 52, 120, 5);
-        cross.text = QStringLiteral("frDS.INF");
-        cross.expr2 = QStringLiteral("frDS.D");
+        // A chart of doses by infection and a cross-tab of infections by date.
+        auto byInfection = [](ObjectKind kind, const QRectF& rect, const QString& columns) {
+            ReportObject o;
+            o.kind = kind;
+            o.rect = rect;
+            o.text = QStringLiteral("frDS.INF");
+            o.expr2 = columns;
+            return o;
+        };
+        const ReportObject chart =
+            byInfection(ObjectKind::Chart, {0, 0, 120, 50}, QStringLiteral("frDS.DOZA"));
+        const ReportObject cross =
+            byInfection(ObjectKind::CrossTab, {0, 52, 120, 5}, QStringLiteral("frDS.D"));
         summary.objects = {chart, cross,
                            text(QStringLiteral("Всего [COUNT()], стр. [PAGE] из [TOTALPAGES]"), 0, 100)};
         summary.objects[2].rect.moveTop(62);
