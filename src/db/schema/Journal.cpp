@@ -109,19 +109,28 @@ QString journalInsert(const JournalledTable& j, Engine engine, Event event) {
     return {};
 }
 
-// The journal rows of every row of a table whose person is :FIRST or later, in key order: the
-// server trigger's insert written over the table, the table standing for NEW.
+// The journal rows of every row of a table whose person is :FIRST or later, in key order. The
+// values are the object the server trigger aggregates, its null members left out, built by one
+// call per row instead of a subquery: the same jsonb, so the same text.
 QString journalInserted(const JournalledTable& j) {
     const Table& t = *j.table;
-    QStringList keys;
+    QStringList keys, objects, pairs;
     for (const Column* c : journalKeyColumns(t))
         keys << u"NEW."_s + name(c->name);
+    for (const Column* c : journalledColumns(t)) {
+        pairs << u"'%1', NEW.%1"_s.arg(name(c->name));
+        // A function takes at most a hundred arguments.
+        if (pairs.size() == 50) {
+            objects << u"jsonb_build_object(%1)"_s.arg(pairs.join(u", "_s));
+            pairs.clear();
+        }
+    }
+    if (!pairs.isEmpty() || objects.isEmpty())
+        objects << u"jsonb_build_object(%1)"_s.arg(pairs.join(u", "_s));
     return u"INSERT INTO JOURNAL (CHANGED_AT, LOGIN, TABLE_NAME, ROW_KEY, CHANGE, PERSON_ID, OLD_VALUES, "
-           "NEW_VALUES) SELECT LOCALTIMESTAMP(0), session_user, '%1', %2, 'insert', %3, NULL, j.nv FROM %1 "
-           "AS NEW "
-           "CROSS JOIN LATERAL (SELECT COALESCE(jsonb_object_agg(k, v)::text, '{}') AS nv FROM %4 WHERE v IS "
-           "NOT NULL) AS j WHERE %3 >= :FIRST ORDER BY %5"_s.arg(
-               name(t.name), keyText(t, "NEW"), person(j, "NEW"), valueRows(t, Engine::Postgres, {u"NEW"_s}),
+           "NEW_VALUES) SELECT LOCALTIMESTAMP(0), session_user, '%1', %2, 'insert', %3, NULL, "
+           "jsonb_strip_nulls(%4)::text FROM %1 AS NEW WHERE %3 >= :FIRST ORDER BY %5"_s.arg(
+               name(t.name), keyText(t, "NEW"), person(j, "NEW"), objects.join(u" || "_s),
                keys.join(u", "_s));
 }
 
