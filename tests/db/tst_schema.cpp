@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Row = QVariantMap;
@@ -620,6 +622,15 @@ private slots:
         TestDb empty(TestDb::Empty);
         QCOMPARE(db::schemaVersion(empty.conn()), 0);
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::upgradeRegistry(empty.conn()));
+    }
+
+    // A server's new sessions on a new registry do not compile its statements to machine code.
+    void serverSessionsWithoutJit() {
+        TestDb t(TestDb::Empty);
+        if (t.conn().engine() != db::Engine::Postgres)
+            QSKIP("a server setting");
+        db::createRegistry(t.conn());
+        QCOMPARE(t.openAnother()->scalar(u"SHOW jit"_s).toString(), u"off"_s);
     }
 
     // Both engines refuse text longer than its column; the embedded file says which field and how

@@ -7,9 +7,12 @@
 #include "db/procedures/DateMath.h"
 #include "db/refdata/Keys.h"
 #include "db/refdata/Rows.h"
+#include "db/schema/Journal.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
 
 namespace demo {
 
@@ -518,6 +521,11 @@ Summary Generator::run() {
     clock.start();
     db::Transaction tx(m_c);
     const QStringList indexes = setIndexesAside();
+    // A server's journal triggers cost more per row than the load itself: the loaded rows are
+    // journalled afterwards by one statement per table, as the triggers would have journalled them.
+    const QStringList journalled =
+        db::schema::journalledByTrigger(m_c, {u"PEOPLE"_s, u"PRI"_s, u"NEPRIV"_s, u"SEROL"_s, u"GRISK"_s});
+    db::schema::setJournalTriggers(m_c, journalled, false);
 
     const int firstId = m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PEOPLE")).toInt() + 1;
     const int firstCard =
@@ -573,6 +581,10 @@ Summary Generator::run() {
     for (BulkInsert* b : {m_people.get(), m_cld.get(), m_pri.get(), m_nepriv.get(), m_serol.get(),
                           m_grisk.get(), m_reestr.get(), m_prognoz.get()})
         b->flush();
+    if (!journalled.isEmpty())
+        say(u"Журнал изменений..."_s);
+    db::schema::journalLoadedRows(m_c, journalled, firstId);
+    db::schema::setJournalTriggers(m_c, journalled, true);
     if (!indexes.isEmpty())
         say(QStringLiteral("Индексы..."));
     m_c.execScript(indexes);

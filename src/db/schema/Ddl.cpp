@@ -1,5 +1,7 @@
 #include "db/schema/Ddl.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::schema {
 
 namespace {
@@ -199,7 +201,15 @@ QStringList createStatements(Engine engine) {
         out << viewStatements(v, engine);
     for (const ViewTrigger& t : allViewTriggers())
         out << viewTriggerStatements(t, engine);
+    out << databaseSettingStatements(engine);
     return out;
+}
+
+QStringList databaseSettingStatements(Engine engine) {
+    if (engine == Engine::Sqlite)
+        return {};
+    return {u"DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET jit = off', current_database()); "
+            "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$"_s};
 }
 
 QStringList identityResetStatements(Engine engine) {

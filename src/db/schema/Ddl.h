@@ -25,6 +25,13 @@ QStringList viewStatements(const View& view, Engine engine);
 QStringList viewTriggerStatements(const ViewTrigger& trigger, Engine engine);
 QStringList dropViewTriggerStatements(const ViewTrigger& trigger, Engine engine);
 
+// The server database's own settings for the registry's sessions. The registry's statements are
+// short and its lists join a dozen small books: compiling them to machine code (the server's JIT,
+// which their cost estimate over a hundred thousand persons turns on) takes seconds and saves
+// nothing, so it is off for the database. A login that does not own the database leaves the
+// setting as it is rather than fail. None for the embedded file.
+QStringList databaseSettingStatements(Engine engine);
+
 // Everything, in order, for an empty database.
 QStringList createStatements(Engine engine);
 

@@ -58,6 +58,11 @@ void addJournalOnce(Connection& c) {
         addJournal(c);
 }
 
+// The server's settings for the registry's sessions (none on the embedded file).
+void setDatabaseSettings(Connection& c) {
+    c.execScript(databaseSettingStatements(c.engine()));
+}
+
 // Version 1 is the schema as laid by createRegistry; later changes are appended here in order.
 constexpr Migration registryMigrations[] = {
     {1, "регистр создан", nullptr},
@@ -65,6 +70,7 @@ constexpr Migration registryMigrations[] = {
     {3, "журнал изменений", addJournalOnce},
     {4, "прогноз прививок каждого пациента для плана прививок", addForecasts},
     {5, "быстрое чтение плана прививок", addPlanIndexes},
+    {6, "сервер не компилирует запросы регистра в машинный код", setDatabaseSettings},
 };
 
 bool hasVersionTable(Connection& c) {
