@@ -1,11 +1,11 @@
 // A person's forecast and the vaccination plan of a month over demo registries: the forecast of
 // one person on a registry of a million persons (goal under 20 ms), the plan of the coming month
-// over the same registry (goal under 3 s) beside the sqlite3 shell running the same statement,
-// and the plan over 100,000 persons on the server beside psql.
+// over the same registry (goal under 3 s) beside the sqlite3 shell running the same reads, and
+// the plan over 100,000 persons on the server beside psql.
 //   bench_forecast [PERSONS [SERVER_PERSONS]]
 #include "BenchSupport.h"
 #include "db/Registry.h"
-#include "db/procedures/Forecast.h"
+#include "db/procedures/Plan.h"
 #include "db/procedures/Procedures.h"
 
 #include <QCoreApplication>
@@ -63,7 +63,7 @@ int plan(const QString& where) {
     f.to = to;
     // The shells get the dates written in as text.
     bench::report(QStringLiteral("statement"),
-                  bench::literalStatement(db::procedures::planStatement(f),
+                  bench::literalStatement(db::procedures::planStatements(f).join(QStringLiteral("; ")),
                                           {{QStringLiteral("D1"), from.toString(Qt::ISODate)},
                                            {QStringLiteral("D2"), to.toString(Qt::ISODate)}})
                       .simplified());

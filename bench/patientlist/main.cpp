@@ -85,11 +85,13 @@ int refresh(const QString& where) {
     forms::DatasetModel model(quVk);
     forms::GroupModel groups(model);
     QElapsedTimer t;
+    const double cpuBefore = bench::processorMilliseconds();
     t.start();
     registry::setListCondition(quVk, {QString::fromUtf8(registry::orderLine)}, {});
     quVk.open();
     const int rows = touchModel(model);
     const double fill = t.nsecsElapsed() / 1e6;
+    const double cpu = bench::processorMilliseconds() - cpuBefore;
     const int site = model.columnOf(QStringLiteral("UCH_NAME"));
     t.restart();
     groups.setGroupColumns({site});
@@ -100,6 +102,8 @@ int refresh(const QString& where) {
     bench::report(QStringLiteral("group_ms"), grouping);
     bench::report(QStringLiteral("groups"), groupRows);
     bench::report(QStringLiteral("peak_mb"), bench::peakMegabytes());
+    bench::report(u"cpu_ms"_s, cpu);
+    bench::report(u"statement"_s, quVk.statementText().simplified());
     return 0;
 }
 
@@ -145,17 +149,29 @@ void searches(const QString& where, const QString& file, int persons, db::Connec
     }
 }
 
+// The peer running the list's statement: the sqlite3 shell on the file, psql on the server.
+QString peerRatio(const QString& where, double ms, const QString& statement) {
+    const bool server = where.startsWith(QLatin1String("postgres"));
+    const double peer =
+        server ? bench::psqlMilliseconds(where, statement) : bench::shellMilliseconds(where, statement);
+    const QString name = server ? u"psql"_s : u"shell"_s;
+    return peer > 0 ? u"%1 %2 ms, ratio %3"_s.arg(name).arg(peer, 0, 'f', 0).arg(ms / peer, 0, 'f', 2)
+                    : name + u" not available"_s;
+}
+
 void refreshLine(const QString& where) {
     const auto m = bench::measureInChild({QStringLiteral("--refresh"), where});
     if (m.contains(QStringLiteral("error"))) {
         bench::line(QStringLiteral("  refresh: ") + m.value(u"error"_s));
         return;
     }
-    bench::line(QStringLiteral("  \"Обновить\", no condition: %1 rows in %2 ms, peak memory %3 MB "
-                               "(goal under 2 s and 400 MB)")
-                    .arg(m.value(u"rows"_s))
-                    .arg(m.value(u"ms"_s).toDouble(), 0, 'f', 0)
-                    .arg(m.value(u"peak_mb"_s).toDouble(), 0, 'f', 0));
+    const double ms = m.value(u"ms"_s).toDouble();
+    bench::line(u"  \"Обновить\", no condition: %1 rows in %2 ms (processor %3 ms), peak memory %4 MB; %5 "
+                "(goal under 2 s, 400 MB and within 2x of the peer)"_s.arg(m.value(u"rows"_s))
+                    .arg(ms, 0, 'f', 0)
+                    .arg(m.value(u"cpu_ms"_s).toDouble(), 0, 'f', 0)
+                    .arg(m.value(u"peak_mb"_s).toDouble(), 0, 'f', 0)
+                    .arg(peerRatio(where, ms, m.value(u"statement"_s))));
     bench::line(QStringLiteral("  grouped by site: %1 groups in %2 ms (goal under 300 ms)")
                     .arg(m.value(u"groups"_s))
                     .arg(m.value(u"group_ms"_s).toDouble(), 0, 'f', 0));

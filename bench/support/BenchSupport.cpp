@@ -136,17 +136,20 @@ double peakMegabytes() {
     return u.ru_maxrss / 1024.0;
 }
 
-double shellMilliseconds(const QString& file, const QString& statement, int runs) {
+namespace {
+
+// The best wall time of `runs` runs of a program whose output is thrown away.
+double bestRun(const QString& program, const QStringList& args, int runs) {
     double best = -1;
     for (int i = 0; i < runs; ++i) {
-        QProcess shell;
-        shell.setStandardOutputFile(QProcess::nullDevice());
+        QProcess peer;
+        peer.setStandardOutputFile(QProcess::nullDevice());
         QElapsedTimer t;
         t.start();
-        shell.start(QStringLiteral("sqlite3"), {file, statement});
-        if (!shell.waitForFinished(600000) || shell.exitStatus() != QProcess::NormalExit ||
-            shell.exitCode() != 0) {
-            std::fputs(shell.readAllStandardError().constData(), stderr);
+        peer.start(program, args);
+        if (!peer.waitForFinished(600000) || peer.exitStatus() != QProcess::NormalExit ||
+            peer.exitCode() != 0) {
+            std::fputs(peer.readAllStandardError().constData(), stderr);
             return -1;
         }
         const double ms = t.nsecsElapsed() / 1e6;
@@ -154,6 +157,23 @@ double shellMilliseconds(const QString& file, const QString& statement, int runs
             best = ms;
     }
     return best;
+}
+
+} // namespace
+
+double shellMilliseconds(const QString& file, const QString& statement, int runs) {
+    return bestRun(u"sqlite3"_s, {file, statement}, runs);
+}
+
+double psqlMilliseconds(const QString& where, const QString& statement, int runs) {
+    // Unaligned and without headers: psql's own table layout would be measured otherwise.
+    return bestRun(u"psql"_s, {u"-X"_s, u"-q"_s, u"-A"_s, u"-t"_s, u"-d"_s, where, u"-c"_s, statement}, runs);
+}
+
+double processorMilliseconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 QString literalStatement(const QString& statement, const QVariantMap& params) {

@@ -35,6 +35,14 @@ double peakMegabytes();
 // `runs`, in milliseconds; negative when the shell is not there or fails.
 double shellMilliseconds(const QString& file, const QString& statement, int runs = 3);
 
+// psql running the statement on the server database at the postgresql:// address, its rows
+// thrown away unformatted: the best time of `runs`, in milliseconds; negative when psql is not
+// there or fails.
+double psqlMilliseconds(const QString& where, const QString& statement, int runs = 3);
+
+// The processor time this program has used so far, user and system, in milliseconds.
+double processorMilliseconds();
+
 // The statement with its :NAME parameters written in as literals, for the shell.
 QString literalStatement(const QString& statement, const QVariantMap& params);
 

@@ -103,7 +103,7 @@ bool readRows(db::Connection& c, const QString& sql, const QVariantMap& params,
             const QMetaType::Type type = types.at(i);
             switch (sqlite3_column_type(s.st, i)) {
             case SQLITE_NULL:
-                store.appendCell(i, QVariant());
+                store.appendNull(i);
                 break;
             case SQLITE_INTEGER:
                 if (type == QMetaType::Int || type == QMetaType::LongLong)
@@ -126,8 +126,13 @@ bool readRows(db::Connection& c, const QString& sql, const QVariantMap& params,
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.st, i));
                 const qsizetype length = sqlite3_column_bytes(s.st, i);
+                qint64 day = 0;
+                int ms = 0;
                 if (type == QMetaType::QString)
                     store.appendUtf8(i, text, length);
+                else if ((type == QMetaType::QDate || type == QMetaType::QDateTime) &&
+                         fields::isoDay(text, length, day, ms))
+                    store.appendDay(i, day, ms);
                 else
                     store.appendCell(i, fields::fromEngine(QString::fromUtf8(text, length), type));
             }

@@ -327,6 +327,46 @@ void RowStore::appendDouble(int column, double value) {
     c.nulls.push_back(false);
 }
 
+void RowStore::appendDay(int column, qint64 julianDay, int msOfDay) {
+    Column& c = m_columns[size_t(column)];
+    if (c.storage == Storage::Date) {
+        c.ints.push_back(julianDay);
+    } else if (c.storage == Storage::DateTime) {
+        c.ints.push_back(julianDay * msPerDay + msOfDay);
+    } else {
+        const QDate d = QDate::fromJulianDay(julianDay);
+        appendCell(column, c.type == QMetaType::QDateTime || msOfDay != 0
+                               ? QVariant(QDateTime(d, QTime::fromMSecsSinceStartOfDay(msOfDay)))
+                               : QVariant(d));
+        return;
+    }
+    c.nulls.push_back(false);
+}
+
+void RowStore::appendNull(int column) {
+    Column& c = m_columns[size_t(column)];
+    switch (c.storage) {
+    case Storage::Unset:
+    case Storage::Int:
+    case Storage::Date:
+    case Storage::DateTime:
+        c.ints.push_back(0);
+        c.nulls.push_back(true);
+        break;
+    case Storage::Double:
+        c.doubles.push_back(0.0);
+        c.nulls.push_back(true);
+        break;
+    case Storage::Text:
+        c.starts.push_back(qint64(c.chars.size()));
+        c.lengths.push_back(-1);
+        break;
+    case Storage::Variant:
+        c.variants.emplace_back();
+        break;
+    }
+}
+
 void RowStore::appendRow(const QVariantList& values) {
     for (int i = 0; i < columnCount(); ++i)
         appendCell(i, i < values.size() ? values[i] : QVariant());

@@ -39,6 +39,11 @@ public:
     // Numbers straight from the engine, without a QVariant when the column keeps numbers.
     void appendInt(int column, qint64 value);
     void appendDouble(int column, double value);
+    // A date or a moment straight from the engine: its day and the milliseconds into it (a date
+    // column keeps the day alone), without a QDate or a QDateTime in between.
+    void appendDay(int column, qint64 julianDay, int msOfDay);
+    // A null cell of any column.
+    void appendNull(int column);
     void commitRow() { ++m_rows; }
     void insertRow(int at, const QVariantList& values);
     void removeRow(int row);

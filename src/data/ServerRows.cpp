@@ -115,6 +115,14 @@ void appendValue(RowStore& store, int column, QMetaType::Type type, Oid oid, con
         store.appendDouble(column, std::strtod(text, nullptr));
         return;
     }
+    // Dates and moments without a time zone come as ISO text, read without a string in between.
+    qint64 day = 0;
+    int ms = 0;
+    if ((oid == Date || oid == Timestamp) && (type == QMetaType::QDate || type == QMetaType::QDateTime) &&
+        fields::isoDay(text, length, day, ms)) {
+        store.appendDay(column, day, ms);
+        return;
+    }
     QVariant v;
     switch (oid) {
     case Date:
@@ -208,7 +216,7 @@ bool readRows(db::Connection& c, const QString& sql, const QVariantMap& params,
             continue; // the closing empty result
         for (int i = 0; i < n; ++i) {
             if (PQgetisnull(r.r, 0, i))
-                store.appendCell(i, QVariant());
+                store.appendNull(i);
             else
                 appendValue(store, i, types.at(i), oids.at(size_t(i)), PQgetvalue(r.r, 0, i),
                             PQgetlength(r.r, 0, i));

@@ -3,12 +3,14 @@
 
 #include "forms/Ui.h"
 #include "report/Export.h"
+#include "report/PreparedFile.h"
 #include "report/Render.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -41,6 +43,9 @@ constexpr SaveFormat saveFormats[] = {
     {"Книга Excel (*.xlsx)", report::ExportFormat::Xlsx},
     {"Лист Microsoft Excel 4.0 (*.xls)", report::ExportFormat::Xls},
 };
+
+// The prepared report itself: its pages as laid out, to be opened again in the preview.
+const QString preparedFilter = QStringLiteral("Готовый отчет (*.frp)");
 
 } // namespace
 
@@ -117,6 +122,8 @@ ReportPreview::ReportPreview(report::PreparedReport report, const QString& title
         [this] { print(); });
     add(QStringLiteral("SaveBtn"), QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S),
         [this] { save(); });
+    add(QStringLiteral("OpenBtn"), QStringLiteral("Открыть"), QKeySequence(Qt::CTRL | Qt::Key_O),
+        [this] { openPrepared(); });
     bar->addSeparator();
     add(QStringLiteral("FirstBtn"), QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home),
         [this] { setPage(0); });
@@ -239,12 +246,35 @@ bool ReportPreview::save() {
     QStringList filters;
     for (const SaveFormat& f : saveFormats)
         filters << QString::fromUtf8(f.filter);
+    filters << preparedFilter;
     request.filter = filters.join(QStringLiteral(";;"));
     request.defaultSuffix = QStringLiteral("pdf");
     const QString path = m_ui.saveFile(request);
     if (path.isEmpty())
         return false;
-    return m_ui.guarded([&] { report::exportReport(m_report, path, m_title); });
+    return m_ui.guarded([&] {
+        if (QFileInfo(path).suffix().compare(QStringLiteral("frp"), Qt::CaseInsensitive) == 0)
+            report::savePrepared(m_report, path);
+        else
+            report::exportReport(m_report, path, m_title);
+    });
+}
+
+bool ReportPreview::openPrepared() {
+    FileRequest request;
+    request.caption = QStringLiteral("Открыть готовый отчет");
+    request.directory = QDir::homePath();
+    request.filter = preparedFilter;
+    const QString path = m_ui.openFile(request);
+    if (path.isEmpty())
+        return false;
+    return m_ui.guarded([&] {
+        m_report = report::loadPrepared(path);
+        m_foundPage = m_foundItem = -1;
+        m_page = 0;
+        showPage();
+        m_scroll->verticalScrollBar()->setValue(0);
+    });
 }
 
 void ReportPreview::print() {

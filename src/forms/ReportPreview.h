@@ -1,5 +1,6 @@
 // The preview of a laid-out report ("Предварительный просмотр"): one page at a time, zoom, page
-// moves, find, print, and save as PDF or export to RTF, CSV (";"), HTML, XLSX and Excel 4.0. Any
+// moves, find, print, save as PDF or export to RTF, CSV (";"), HTML, XLSX and Excel 4.0, and the
+// prepared report kept as a file of its own and opened again. Any
 // window room shows its prepared report here (the patient list its card, the catalogue its
 // reports).
 #pragma once
@@ -34,9 +35,12 @@ public:
     // Finds the text after the last match (from the first page at first, any letter case) and
     // shows its page; false, with a message, when it is not there.
     bool find(const QString& text);
-    // Asks for a file and writes the report there in the format its filter names; false when
-    // cancelled or failed (the failure shown).
+    // Asks for a file and writes the report there in the format its filter names (the prepared
+    // report itself as ".frp"); false when cancelled or failed (the failure shown).
     bool save();
+    // Asks for a saved prepared report and shows it in place of the current one; false when
+    // cancelled or failed (the failure shown, the current report kept).
+    bool openPrepared();
     void print();
 
 private:

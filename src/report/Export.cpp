@@ -91,13 +91,19 @@ QByteArray rtfBytes(const QList<ExportRow>& rows) {
     return out.toLatin1();
 }
 
+// A cell the spreadsheet takes as a number: a missing value of a numeric column stays an empty
+// cell, never a 0 that was not in the data.
+bool numericCell(const ExportCell& cell) {
+    return isNumber(cell.value) && !cell.value.isNull();
+}
+
 QByteArray xlsBytes(const QList<ExportRow>& rows) {
     formats::Xls4Writer w;
     QMap<int, int> widths;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
             const ExportCell& cell = rows[r][c];
-            if (isNumber(cell.value))
+            if (numericCell(cell))
                 w.addNumber(r, c, cell.value.toDouble());
             else
                 w.addText(r, c, cell.text);
@@ -120,7 +126,7 @@ void writeXlsx(const QList<ExportRow>& rows, const QString& path) {
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
             const ExportCell& cell = rows[r][c];
-            if (isNumber(cell.value))
+            if (numericCell(cell))
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), cell.value.toDouble(), nullptr);
             else if (!cell.text.isEmpty())
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cell.text.toUtf8().constData(),

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 enum class Op { Or, And, Not, Eq, Ne, Lt, Le, Gt, Ge, Add, Sub, Mul, Div, Mod, Neg };
@@ -535,6 +537,25 @@ QString numberText(double v, const QString& format) {
     return percent ? s + QLatin1Char('%') : s;
 }
 
+// The report's usual form of a date, written digit by digit: a long list shows a date on every
+// row, and the locale's general formatting costs more than the rest of the row.
+QString dottedDate(const QDate& d) {
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return d.toString(u"dd.MM.yyyy"_s);
+    const char16_t text[10] = {
+        char16_t(u'0' + day / 10),    char16_t(u'0' + day % 10),        u'.',
+        char16_t(u'0' + month / 10),  char16_t(u'0' + month % 10),      u'.',
+        char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+        char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+QString dateText(const QDate& d, const QString& format) {
+    return format == u"dd.MM.yyyy"_s ? dottedDate(d) : d.toString(format);
+}
+
 bool isNumberFormat(const QString& format) {
     for (const QChar ch : format)
         if (QStringLiteral("0#.,% ").indexOf(ch) < 0)
@@ -592,14 +613,14 @@ QString formatValue(const QVariant& value, const QString& format) {
             return value.toDateTime().toString(format);
         const QDate d = asDate(value);
         if (d.isValid())
-            return d.toString(format);
+            return dateText(d, format);
     }
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        return value.toDate().isValid() ? dottedDate(value.toDate()) : QString();
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
+        return dt.time() == QTime(0, 0) ? dottedDate(dt.date())
                                         : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     }
     case QMetaType::Bool:

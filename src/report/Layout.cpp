@@ -14,6 +14,9 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
+
+using namespace Qt::StringLiterals;
 
 namespace report {
 
@@ -79,39 +82,40 @@ public:
     }
 
     // ---- EvalContext ----
+    // Every expression asks for its fields and names by the same strings of its parsed nodes, row
+    // after row: what each one resolves to is looked up once, by the string's address.
     QVariant field(const QString& dataset, const QString& name, bool& found) const override {
-        const DataTable* t = m_master;
-        int row = m_row < 0 ? 0 : m_row;
-        if (!dataset.isEmpty() && dataset.toUpper() != m_masterName) {
-            t = m_in.tables.value(dataset.toUpper());
-            row = 0;
-        }
-        if (!t) {
-            found = false;
+        auto it = m_fields.find(&name);
+        if (it == m_fields.end())
+            it = m_fields.emplace(&name, resolveField(dataset, name)).first;
+        const FieldSlot& slot = it->second;
+        found = slot.column >= 0;
+        if (!found)
             return {};
-        }
-        const int col = t->columnIndex(name);
-        found = col >= 0;
-        if (!found || row >= t->rowCount())
+        const int row = slot.table == m_master ? std::max(m_row, 0) : 0;
+        if (row >= slot.table->rowCount())
             return {};
-        return t->value(row, col);
+        return slot.table->value(row, slot.column);
     }
 
     QVariant variable(const QString& name, bool& found) const override {
-        const QString upper = name.toUpper();
-        found = true;
-        if (upper == QLatin1String("PAGE") || upper == QLatin1String("PAGE#") ||
-            upper == QStringLiteral("СТРАНИЦА"))
+        auto it = m_variables.find(&name);
+        if (it == m_variables.end())
+            it = m_variables.emplace(&name, resolveVariable(name)).first;
+        const VariableSlot& slot = it->second;
+        found = slot.kind != VariableSlot::None;
+        switch (slot.kind) {
+        case VariableSlot::Page:
             return m_page;
-        if (upper == QLatin1String("TOTALPAGES") || upper == QStringLiteral("ВСЕГОСТРАНИЦ"))
+        case VariableSlot::TotalPages:
             return m_totalPages;
-        if (upper == QLatin1String("LINE") || upper == QLatin1String("LINE#") ||
-            upper == QStringLiteral("СТРОКА"))
+        case VariableSlot::Line:
             return m_row + 1;
-        const auto it = m_in.variables.constFind(upper);
-        if (it != m_in.variables.cend())
-            return it.value();
-        found = false;
+        case VariableSlot::Input:
+            return slot.value;
+        case VariableSlot::None:
+            break;
+        }
         return {};
     }
 
@@ -165,6 +169,38 @@ public:
     }
 
 private:
+    struct FieldSlot {
+        const DataTable* table = nullptr;
+        int column = -1;
+    };
+    struct VariableSlot {
+        enum Kind { None, Page, TotalPages, Line, Input } kind = None;
+        QVariant value;
+    };
+
+    FieldSlot resolveField(const QString& dataset, const QString& name) const {
+        const DataTable* t = m_master;
+        if (!dataset.isEmpty() && dataset.toUpper() != m_masterName)
+            t = m_in.tables.value(dataset.toUpper());
+        if (!t)
+            return {};
+        return {t, t->columnIndex(name)};
+    }
+
+    VariableSlot resolveVariable(const QString& name) const {
+        const QString upper = name.toUpper();
+        if (upper == u"PAGE"_s || upper == u"PAGE#"_s || upper == u"СТРАНИЦА"_s)
+            return {VariableSlot::Page, {}};
+        if (upper == u"TOTALPAGES"_s || upper == u"ВСЕГОСТРАНИЦ"_s)
+            return {VariableSlot::TotalPages, {}};
+        if (upper == u"LINE"_s || upper == u"LINE#"_s || upper == u"СТРОКА"_s)
+            return {VariableSlot::Line, {}};
+        const auto it = m_in.variables.constFind(upper);
+        if (it != m_in.variables.cend())
+            return {VariableSlot::Input, it.value()};
+        return {};
+    }
+
     void compile() {
         QList<CompiledBand*> footers;
         m_bands.reserve(size_t(m_form.bands.size()));
@@ -391,13 +427,13 @@ private:
                 emitCrossTab(co);
     }
 
-    void place(const CompiledBand& cb, const Measured& m, double sliceTop, double sliceBottom) {
+    void place(const CompiledBand& cb, Measured m, double sliceTop, double sliceBottom) {
         placeMeasured(cb, m, sliceTop, sliceBottom);
         m_y += m.height;
     }
 
     // A band taller than the room of a page: each object goes on the slice its top falls in.
-    void placeSliced(const CompiledBand& cb, const Measured& m) {
+    void placeSliced(const CompiledBand& cb, Measured& m) {
         double done = 0;
         for (;;) {
             const double room = std::max(contentLimit() - m_y, 1.0);
@@ -411,7 +447,8 @@ private:
         }
     }
 
-    void placeMeasured(const CompiledBand& cb, const Measured& m, double sliceTop, double sliceBottom) {
+    // Each object is placed once, on one slice: its text and value move into the page.
+    void placeMeasured(const CompiledBand& cb, Measured& m, double sliceTop, double sliceBottom) {
         const int bandId = m_bandCounter++;
         PreparedPage& page = m_out.pages.back();
         const double left = m_form.margins.left();
@@ -428,8 +465,8 @@ private:
             item.rect = QRectF(left + o.rect.x(), top + o.rect.y(), o.rect.width(), m.heights[i]);
             item.band = bandId;
             item.bandType = cb.band->type;
-            item.text = m.texts[i];
-            item.value = m.values[i];
+            item.text = std::move(m.texts[i]);
+            item.value = std::move(m.values[i]);
             if (o.kind == ObjectKind::Chart)
                 item.chart = chartSeries(co);
             if (o.kind == ObjectKind::Text && co.text.usesTotalPages())
@@ -569,6 +606,8 @@ private:
     PreparedReport m_out;
     std::vector<Deferred> m_deferred;
     mutable std::map<std::tuple<const ExprNode*, int, int, int>, QVariant> m_aggregates;
+    mutable std::unordered_map<const QString*, FieldSlot> m_fields;
+    mutable std::unordered_map<const QString*, VariableSlot> m_variables;
     Scope m_all, m_scope;
     mutable int m_row = -1; // aggregates walk the rows of their scope and come back
     int m_page = 0;

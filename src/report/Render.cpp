@@ -12,10 +12,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace report {
 
@@ -155,6 +158,9 @@ private:
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, Shaped> shaped;
+        bool sampled = false;
+        QRawFont raw; // the font's glyphs as the device draws them
+        double baseline = 0;
     };
 
     const Shaped& shape(Look& l, const QString& s) {
@@ -163,14 +169,58 @@ private:
             return known.value();
         if (l.shaped.size() > 50000)
             l.shaped.clear();
-        QTextLayout layout(s, l.font, m_p.device());
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
         Shaped shaped;
-        shaped.width = line.isValid() ? line.naturalTextWidth() : 0;
-        shaped.runs = layout.glyphRuns();
+        if (!simpleRun(l, s, shaped)) {
+            QTextLayout layout(s, l.font, m_p.device());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            shaped.width = line.isValid() ? line.naturalTextWidth() : 0;
+            shaped.runs = layout.glyphRuns();
+        }
         return l.shaped.insert(s, shaped).value();
+    }
+
+    // Cyrillic and Latin letters, digits and signs are one glyph each, of the object's own font:
+    // such a text (nearly every text of a report) takes its glyphs and kerned advances from the
+    // font directly, without the full shaping of a text layout.
+    bool simpleRun(Look& l, const QString& s, Shaped& out) {
+        for (const QChar ch : s)
+            if (ch.unicode() < 0x20 || ch.unicode() >= 0x0530 ||
+                (ch.unicode() >= 0x0300 && ch.unicode() < 0x0370))
+                return false;
+        if (!l.sampled) {
+            l.sampled = true;
+            QTextLayout sample(u"Жx"_s, l.font, m_p.device());
+            sample.beginLayout();
+            sample.createLine();
+            sample.endLayout();
+            const QList<QGlyphRun> runs = sample.glyphRuns();
+            if (runs.size() == 1 && runs[0].positions().size() == 2) {
+                l.raw = runs[0].rawFont();
+                l.baseline = runs[0].positions()[0].y();
+            }
+        }
+        if (!l.raw.isValid())
+            return false;
+        const QList<quint32> glyphs = l.raw.glyphIndexesForString(s);
+        if (glyphs.size() != s.size() || glyphs.contains(0u))
+            return false; // a character the font lacks: Qt finds it another font
+        const QList<QPointF> advances = l.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        double x = 0;
+        for (const QPointF& a : advances) {
+            positions.append(QPointF(x, l.baseline));
+            x += a.x();
+        }
+        QGlyphRun run;
+        run.setRawFont(l.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        out.runs = {run};
+        out.width = x;
+        return true;
     }
 
     Look& look(const FontSpec& item) {
@@ -178,7 +228,8 @@ private:
             if (s == item)
                 return *l;
         QFont f = objectFont(item);
-        m_looks.emplace_back(item, std::make_unique<Look>(Look{f, QFontMetricsF(f, m_p.device()), {}}));
+        m_looks.emplace_back(
+            item, std::make_unique<Look>(Look{f, QFontMetricsF(f, m_p.device()), {}, false, {}, 0}));
         return *m_looks.back().second;
     }
 

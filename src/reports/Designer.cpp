@@ -7,12 +7,17 @@
 #include "report/ReportError.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -28,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace reports {
 
@@ -58,6 +66,20 @@ QString bandCaption(const Band& b) {
     if (b.type == BandType::MasterData)
         s += QStringLiteral(": ") + (b.dataset.isEmpty() ? QStringLiteral("frDS") : b.dataset);
     return s;
+}
+
+// The fills offered in the properties panel; any other colour may be typed as #rrggbb.
+const QStringList fillChoices = {u"Нет"_s,     u"#ffffff"_s, u"#eeeeee"_s, u"#d9d9d9"_s, u"#fff2cc"_s,
+                                 u"#dde8f6"_s, u"#e2f0d9"_s, u"#fbe4d5"_s, u"#000000"_s};
+
+// A picture as the form keeps it: base64 of a PNG. Null when the bytes are not an image.
+QString pictureText(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return {};
+    return QString::fromLatin1(png.toBase64());
 }
 
 double snap(double mm) {
@@ -125,9 +147,16 @@ protected:
                     shown = QStringLiteral("Диаграмма: ") + obj.text + QStringLiteral(" / ") + obj.expr2;
                 if (obj.kind == ObjectKind::CrossTab)
                     shown = QStringLiteral("Кросс-таблица: ") + obj.text + QStringLiteral(" × ") + obj.expr2;
-                if (obj.kind == ObjectKind::Line)
+                if (obj.kind == ObjectKind::Line) {
+                    p.setPen(QPen(obj.color, std::max(1.0, obj.frameWidth * mm)));
                     p.drawLine(r.topLeft(), r.width() >= r.height() ? r.topRight() : r.bottomLeft());
-                else
+                } else if (obj.kind == ObjectKind::Picture) {
+                    QImage image;
+                    if (image.loadFromData(QByteArray::fromBase64(obj.text.toLatin1())))
+                        p.drawImage(r, image);
+                    else
+                        p.drawText(r, Qt::AlignCenter, u"Рисунок"_s);
+                } else
                     p.drawText(r.adjusted(2, 1, -2, -1), report::textFlags(obj), shown);
                 const bool chosen = i == m_d.m_band && o == m_d.m_object;
                 p.setPen(QPen(chosen ? QColor(0xd0, 0x30, 0x30) : QColor(0x80, 0x80, 0xc0), chosen ? 2 : 1,
@@ -293,6 +322,7 @@ TfmDesigner::TfmDesigner(const report::Form& form, const report::ReportInputs& d
         [this] { addObject(ObjectKind::Text); });
     add(QStringLiteral("AddLineBtn"), QStringLiteral("Линия"), QKeySequence(),
         [this] { addObject(ObjectKind::Line); });
+    add(u"AddPictureBtn"_s, u"Рисунок"_s, QKeySequence(), [this] { choosePicture(); });
     add(QStringLiteral("AddChartBtn"), QStringLiteral("Диаграмма"), QKeySequence(),
         [this] { addObject(ObjectKind::Chart); });
     add(QStringLiteral("AddCrossBtn"), QStringLiteral("Кросс-таблица"), QKeySequence(),
@@ -418,7 +448,29 @@ void TfmDesigner::buildPanel() {
     m_chartStyle = new QComboBox(objPage);
     m_chartStyle->addItems({QStringLiteral("bar"), QStringLiteral("line")});
     of->addRow(QStringLiteral("Вид диаграммы"), m_chartStyle);
+    m_fill = new QComboBox(objPage);
+    m_fill->setObjectName(u"ObjectFill"_s);
+    m_fill->setEditable(true);
+    for (const QString& c : fillChoices) {
+        QPixmap swatch(14, 14);
+        swatch.fill(c.startsWith(u'#') ? QColor(c) : QColor(Qt::transparent));
+        m_fill->addItem(QIcon(swatch), c);
+    }
+    of->addRow(u"Заливка"_s, m_fill);
+    m_lineWidth = new QDoubleSpinBox(objPage);
+    m_lineWidth->setObjectName(u"ObjectLineWidth"_s);
+    m_lineWidth->setRange(0.1, 5);
+    m_lineWidth->setSingleStep(0.1);
+    m_lineWidth->setDecimals(1);
+    m_lineWidth->setSuffix(u" мм"_s);
+    of->addRow(u"Толщина линии и рамки"_s, m_lineWidth);
+    m_pictureButton = new QPushButton(u"Выбрать рисунок..."_s, objPage);
+    m_pictureButton->setObjectName(u"PictureBtn"_s);
+    connect(m_pictureButton, &QPushButton::clicked, this, [this] { choosePicture(); });
+    of->addRow(m_pictureButton);
     m_panel->addWidget(objPage);
+    connect(m_fill, &QComboBox::currentTextChanged, this, &TfmDesigner::objectEdited);
+    connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this, &TfmDesigner::objectEdited);
     connect(m_text, &QPlainTextEdit::textChanged, this, &TfmDesigner::objectEdited);
     connect(m_expr2, &QLineEdit::textEdited, this, &TfmDesigner::objectEdited);
     connect(m_expr3, &QLineEdit::textEdited, this, &TfmDesigner::objectEdited);
@@ -542,6 +594,41 @@ void TfmDesigner::removeSelected() {
     changed();
 }
 
+void TfmDesigner::choosePicture() {
+    forms::FileRequest request;
+    request.caption = u"Рисунок"_s;
+    request.directory = QDir::homePath();
+    request.filter = u"Рисунки (*.png *.jpg *.jpeg *.bmp *.gif);;Все файлы (*)"_s;
+    const QString path = m_ui.openFile(request);
+    if (!path.isEmpty())
+        placePicture(path);
+}
+
+bool TfmDesigner::placePicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    const QString text = pictureText(image);
+    if (text.isEmpty()) {
+        m_ui.error(u"Файл %1 не является рисунком"_s.arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    ReportObject* o = selected();
+    if (!o || o->kind != ObjectKind::Picture) {
+        addObject(ObjectKind::Picture);
+        o = selected();
+        // A new picture keeps the image's proportions, 40 mm wide or 60 mm high at most; its
+        // band grows to hold it.
+        const double height = std::min(40.0 * image.height() / image.width(), 60.0);
+        o->rect.setSize(QSizeF(std::max(2.0, snap(height * image.width() / image.height())),
+                               std::max(2.0, snap(height))));
+        band()->height = std::max(band()->height, o->rect.bottom());
+    }
+    o->text = text;
+    showSelection();
+    return true;
+}
+
 void TfmDesigner::select(int bandIndex, int object) {
     m_band = bandIndex;
     m_object = object;
@@ -554,7 +641,13 @@ void TfmDesigner::showSelection() {
     const ReportObject* o = selected();
     if (o) {
         m_panel->setCurrentIndex(2);
-        m_text->setPlainText(o->text);
+        // A picture's text is its image; the panel offers the file instead.
+        const bool picture = o->kind == ObjectKind::Picture;
+        m_text->setPlainText(picture ? QString() : o->text);
+        m_text->setEnabled(!picture);
+        m_pictureButton->setVisible(picture);
+        m_fill->setCurrentText(o->fill.isValid() ? o->fill.name() : fillChoices.first());
+        m_lineWidth->setValue(o->frameWidth);
         m_expr2->setText(o->expr2);
         m_expr3->setText(o->expr3);
         const double g[4] = {o->rect.x(), o->rect.y(), o->rect.width(), o->rect.height()};
@@ -587,7 +680,8 @@ void TfmDesigner::objectEdited() {
     ReportObject* o = selected();
     if (m_showing || !o)
         return;
-    o->text = m_text->toPlainText();
+    if (o->kind != ObjectKind::Picture)
+        o->text = m_text->toPlainText();
     o->expr2 = m_expr2->text();
     o->expr3 = m_expr3->text();
     o->rect = QRectF(m_geometry[0]->value(), m_geometry[1]->value(), m_geometry[2]->value(),
@@ -603,6 +697,13 @@ void TfmDesigner::objectEdited() {
     o->format = m_format->currentText();
     if (o->kind == ObjectKind::Chart)
         o->style = m_chartStyle->currentText();
+    // A colour being typed takes effect once it is one; the first choice clears the fill.
+    const QString fill = m_fill->currentText().trimmed();
+    if (fill.isEmpty() || fill == fillChoices.first())
+        o->fill = QColor();
+    else if (QColor::isValidColorName(fill))
+        o->fill = QColor::fromString(fill);
+    o->frameWidth = m_lineWidth->value();
     m_canvas->update();
 }
 

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QStackedWidget;
 class QLabel;
+class QPushButton;
 
 namespace forms {
 class Ui;
@@ -38,7 +39,12 @@ public:
     // What the tool bar and the mouse do, callable alone.
     int addBand(report::BandType type);     // placed in the order bands print; returns its index
     int addObject(report::ObjectKind kind); // in the selected band; returns its index
-    void removeSelected();                  // the selected object, or the band when none is
+    // Asks for an image file and places it in the selected band, or puts it into the selected
+    // picture; the image is kept inside the form, so that the form stays one file.
+    void choosePicture();
+    // The same with the file given: false, with a message, when it is not an image.
+    bool placePicture(const QString& path);
+    void removeSelected(); // the selected object, or the band when none is
     void select(int band, int object = -1);
     int selectedBand() const { return m_band; }
     int selectedObject() const { return m_object; }
@@ -95,6 +101,9 @@ private:
     QCheckBox* m_wrap;
     QComboBox* m_format;
     QComboBox* m_chartStyle;
+    QComboBox* m_fill;
+    QDoubleSpinBox* m_lineWidth;
+    QPushButton* m_pictureButton;
     QListWidget* m_items;
 };
 

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace reports {
 
 namespace {
@@ -29,12 +31,27 @@ constexpr Choice choices[] = {
     {report::ExportFormat::Html, "Страница HTML"},
 };
 
+// The file name with the format's suffix: another format's suffix is replaced, any other text
+// after a dot is kept as part of the name.
+QString withSuffix(const QString& path, report::ExportFormat format) {
+    const QFileInfo f(path);
+    const QString name = f.fileName();
+    if (name.isEmpty())
+        return path;
+    static const QStringList known = {u"csv"_s, u"xls"_s, u"xlsx"_s, u"html"_s, u"htm"_s, u"pdf"_s, u"rtf"_s};
+    const QString suffix = f.suffix().toLower();
+    const QString base = known.contains(suffix) ? f.completeBaseName() : name;
+    const QString folder = path.left(path.size() - name.size());
+    return folder + base + u'.' + report::exportSuffix(format);
+}
+
 } // namespace
 
 TfmExport::TfmExport(ExportOptions& options, forms::Ui& ui, QWidget* parent)
     : QDialog(parent), m_options(options), m_ui(ui) {
     setObjectName(QStringLiteral("TfmExport"));
     setWindowTitle(QStringLiteral("Экспорт"));
+    setMinimumWidth(520); // the whole path shows
     auto* layout = new QVBoxLayout(this);
     m_formats = new QButtonGroup(this);
     for (const Choice& c : choices) {
@@ -68,6 +85,9 @@ TfmExport::TfmExport(ExportOptions& options, forms::Ui& ui, QWidget* parent)
     const QString folder = options.folder.isEmpty() ? QDir::homePath() : options.folder;
     m_file->setText(QDir(folder).filePath(options.baseName));
     setFormat(options.format);
+    // The arrows move from the format remembered, not from the first one in the list.
+    if (QAbstractButton* chosen = m_formats->checkedButton())
+        chosen->setFocus();
     connect(m_formats, &QButtonGroup::idClicked, this, [this] { setPath(m_file->text()); });
 }
 
@@ -83,13 +103,12 @@ void TfmExport::setFormat(report::ExportFormat format) {
 
 void TfmExport::setPath(const QString& path) {
     // The file name follows the chosen format's suffix.
-    const QFileInfo f(path);
-    const QString base = f.suffix().isEmpty() ? f.fileName() : f.completeBaseName();
-    m_file->setText(QDir(f.path()).filePath(base + QLatin1Char('.') + report::exportSuffix(format())));
+    m_file->setText(withSuffix(path.trimmed(), format()));
 }
 
 QString TfmExport::path() const {
-    return m_file->text().trimmed();
+    // A name typed without the suffix is written with it, not as a bare name.
+    return withSuffix(m_file->text().trimmed(), format());
 }
 
 void TfmExport::browse() {
@@ -100,8 +119,10 @@ void TfmExport::browse() {
     r.defaultSuffix = report::exportSuffix(format());
     r.filter = QStringLiteral("(*.%1)").arg(r.defaultSuffix);
     const QString chosen = m_ui.saveFile(r);
-    if (!chosen.isEmpty())
-        setPath(chosen);
+    if (chosen.isEmpty())
+        return;
+    setPath(chosen);
+    m_confirmed = path(); // the file dialog has asked about replacing it
 }
 
 void TfmExport::accept() {
@@ -109,6 +130,16 @@ void TfmExport::accept() {
         m_ui.error(QStringLiteral("Укажите имя файла"));
         return;
     }
+    const QFileInfo file(path());
+    if (!file.absoluteDir().exists()) {
+        m_ui.error(u"Папка %1 не найдена"_s.arg(QDir::toNativeSeparators(file.absolutePath())));
+        return;
+    }
+    // The export replaces the file: one that is there already is replaced only when asked.
+    if (file.exists() && path() != m_confirmed &&
+        !m_ui.ask(u"Файл %1 уже существует. Заменить его?"_s.arg(file.fileName())))
+        return;
+    m_file->setText(path());
     QDialog::accept();
 }
 

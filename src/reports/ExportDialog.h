@@ -41,6 +41,7 @@ private:
     forms::Ui& m_ui;
     QButtonGroup* m_formats;
     QLineEdit* m_file;
+    QString m_confirmed; // a file chosen in the file dialog, its replacing already agreed to
 };
 
 } // namespace reports

@@ -94,7 +94,7 @@ TfmPlan::TfmPlan(data::TdmS& dm, forms::Ui& ui, CardWindow cardWindow, QWidget* 
     connect(show, &QPushButton::clicked, this, [this] { guarded([this] { readPlan(); }); });
 
     using Show = forms::GridColumn::Show;
-    setListDataset(*m_plan, {{u"UCH_ID"_s, u"Участок"_s, 60},
+    setListDataset(*m_plan, {{u"UCH_NAME"_s, u"Участок"_s, 140, Show::Text},
                              {u"FIO"_s, u"Ф.И.О."_s, 220, Show::Text},
                              {u"DATAR"_s, u"Дата рождения"_s, 90, Show::Date},
                              {u"NOSOLOGY"_s, u"Инфекция"_s, 160, Show::Text},
@@ -115,7 +115,8 @@ TfmPlan::TfmPlan(data::TdmS& dm, forms::Ui& ui, CardWindow cardWindow, QWidget* 
         fillChoices();
         readPlan();
     });
-    grid().groupBy({u"UCH_ID"_s});
+    // A group per site, under the site's name (its number when the reference has no name).
+    grid().groupBy({u"UCH_NAME"_s});
     grid().expandAll();
 }
 

@@ -234,6 +234,30 @@ private slots:
                  count(c, u"SELECT COUNT(*) FROM REESTR"_s));
     }
 
+    // Every row the demo loads is journalled once, under its own key and person, however the
+    // engine journals a load; and a change made after the load is journalled again.
+    void journalsEveryLoadedRow() {
+        TestDb t;
+        db::Connection& c = t.conn();
+        fill(c, 1, 60);
+        fill(c, 2, 60);
+        for (const char* table : {"PEOPLE", "PRI", "NEPRIV", "SEROL", "GRISK"}) {
+            const QString name = QString::fromLatin1(table);
+            QVERIFY2(count(c, u"SELECT COUNT(*) FROM %1"_s.arg(name)) > 0, table);
+            QCOMPARE(
+                count(c, u"SELECT COUNT(*) FROM JOURNAL WHERE TABLE_NAME = '%1' AND CHANGE = 'insert'"_s.arg(
+                             name)),
+                count(c, u"SELECT COUNT(*) FROM %1"_s.arg(name)));
+        }
+        QCOMPARE(count(c, u"SELECT COUNT(*) FROM PEOPLE p JOIN JOURNAL j ON j.TABLE_NAME = 'PEOPLE' AND "
+                          "j.PERSON_ID = p.ID AND j.ROW_KEY = CAST(p.ID AS VARCHAR(100)) AND "
+                          "j.NEW_VALUES LIKE '%' || p.FIO || '%'"_s),
+                 120);
+        c.exec(u"UPDATE PEOPLE SET PHONE = '5550101' WHERE ID = (SELECT MIN(ID) FROM PEOPLE)"_s);
+        QCOMPARE(
+            count(c, u"SELECT COUNT(*) FROM JOURNAL WHERE TABLE_NAME = 'PEOPLE' AND CHANGE = 'update'"_s), 1);
+    }
+
     void verbArguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");

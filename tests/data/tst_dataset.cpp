@@ -10,6 +10,7 @@
 #include <chrono>
 #include <future>
 
+using namespace Qt::StringLiterals;
 using data::Dataset;
 using data::Kind;
 using data::State;
@@ -81,6 +82,28 @@ private slots:
         QCOMPARE(d->currentRow(), 1);
         QVERIFY(d->locate(QStringLiteral("BORN"), QDate(2001, 2, 3)));
         QCOMPARE(d->currentRow(), 0);
+    }
+
+    // A moment keeps its milliseconds and a date its day on every engine, a null stays null.
+    void momentsAndDays() {
+        TestDb t(TestDb::Empty);
+        db::Connection& c = t.conn();
+        c.exec(u"CREATE TABLE EVT (N INTEGER, AT TIMESTAMP, DAY DATE)"_s);
+        c.exec(u"INSERT INTO EVT VALUES (1, '2026-03-04 05:06:07.890', '1999-12-31')"_s);
+        c.exec(u"INSERT INTO EVT VALUES (2, '2026-03-04 00:00:00', NULL)"_s);
+        c.exec(u"INSERT INTO EVT VALUES (3, NULL, '2026-02-28')"_s);
+        Dataset d(c, u"quEvt"_s, Kind::Lookup);
+        d.setSql({u"select AT, DAY from EVT order by N"_s});
+        d.open();
+        QCOMPARE(d.value(u"AT"_s).typeId(), int(QMetaType::QDateTime));
+        QCOMPARE(d.value(u"AT"_s).toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890)));
+        QCOMPARE(d.value(u"DAY"_s).toDate(), QDate(1999, 12, 31));
+        d.next();
+        QCOMPARE(d.value(u"AT"_s).toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+        QVERIFY(d.value(u"DAY"_s).isNull());
+        d.next();
+        QVERIFY(d.value(u"AT"_s).isNull());
+        QCOMPARE(d.value(u"DAY"_s).toDate(), QDate(2026, 2, 28));
     }
 
     // Expressions without a declared type keep what the engine computed: an empty text is not a

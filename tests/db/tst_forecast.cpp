@@ -119,11 +119,14 @@ class TstForecast : public QObject {
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<db::Transaction> m_tx;
 
-    QStringList plan(const QVariantList& args) {
+    // The plan's lines as the tool prints them (the site's name, for the window, left out), or
+    // the names of the lines' sites.
+    QStringList plan(const QVariantList& args, bool siteNames = false) {
         const db::ProcResult r = db::Procedures(m_db->conn()).call(QStringLiteral("PLANPRIV"), args);
+        const auto name = r.columns.indexOf(QStringLiteral("UCH_NAME"));
         QStringList lines;
         for (const QVariantList& row : r.rows)
-            lines << joined(row, 1);
+            lines << (siteNames ? text(row.at(name)) : joined(row.mid(0, name), 1));
         return lines;
     }
 
@@ -289,7 +292,7 @@ private slots:
 
     // March 2020: the period's first and last days are in it, the days around are not; a dose
     // overdue before the period is listed as such; exemptions that touch the period leave the
-    // person out, one that ended the day before does not.
+    // person out, one that ended the day before does not; nor are persons no longer served.
     void planOfAPeriod() {
         auto& c = m_db->conn();
         addPerson(c, QStringLiteral("А ПЕРВЫЙ ДЕНЬ"), d("2020-01-01"), 0, 1);
@@ -306,6 +309,15 @@ private slots:
         addPerson(c, QStringLiteral("И ПРИВИТ"), d("2020-01-15"), 0, 1, QStringLiteral("101:2020-03-02"));
         addPerson(c, QStringLiteral("К ДЕНЬ ДО"), d("2019-12-31"), 0,
                   1); // due 29.02: overdue only after 30.04
+        // Taken off the register: on the period's first day he is no longer served; the day
+        // after, he still is.
+        const auto leaves = [&](const QString& fio, const QDate& when) {
+            const int id = addPerson(c, fio, d("2020-01-01"), 0, 1);
+            c.exec(QStringLiteral("UPDATE PEOPLE SET DSU = :D, PRICHINA = 1 WHERE ID = :ID"),
+                   {{u"D"_s, when}, {u"ID"_s, id}});
+        };
+        leaves(QStringLiteral("Л СНЯТ С УЧЕТА"), d("2020-03-01"));
+        leaves(QStringLiteral("М СНИМАЕТСЯ"), d("2020-03-02"));
 
         const QStringList site1{
             u"А ПЕРВЫЙ ДЕНЬ,2020-01-01,1,ОСНОВНАЯ,V1,2020-03-01,2020-05-01,Пора"_s,
@@ -313,6 +325,7 @@ private slots:
             u"Г ПРОСРОЧЕН,2019-10-01,1,ОСНОВНАЯ,V1,2019-12-01,2020-02-01,Просрочено"_s,
             u"Ж МЕДОТВОД КОНЧИЛСЯ,2020-01-15,1,ОСНОВНАЯ,V1,2020-03-15,2020-05-15,Пора"_s,
             u"К ДЕНЬ ДО,2019-12-31,1,ОСНОВНАЯ,V1,2020-02-29,2020-04-30,Пора"_s,
+            u"М СНИМАЕТСЯ,2020-01-01,1,ОСНОВНАЯ,V1,2020-03-01,2020-05-01,Пора"_s,
         };
         const QVariant none;
         QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), 1, none, none}), site1);
@@ -323,6 +336,17 @@ private slots:
         QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), none, 200, none}), QStringList());
         QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), none, none, 8}), QStringList());
         QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), 1, none, 1}), site1);
+
+        // Each line names its person's site as the reference does, or by number when the
+        // reference does not have it.
+        addPerson(c, QStringLiteral("Н НОВЫЙ УЧАСТОК"), d("2020-01-15"), 0, 77);
+        const QString named =
+            c.scalar(QStringLiteral("SELECT UCH_NAME FROM UCH WHERE UCH_ID = 1")).toString();
+        QVERIFY(!named.isEmpty());
+        QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), 1, none, none}, true),
+                 QStringList(site1.size(), named));
+        QCOMPARE(plan({d("2020-03-01"), d("2020-03-31"), 77, none, none}, true),
+                 QStringList{QStringLiteral("Участок 77")});
 
         QVERIFY_THROWS_EXCEPTION(db::DbError, plan({d("2020-03-31"), d("2020-03-01"), none, none, none}));
     }

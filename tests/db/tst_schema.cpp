@@ -656,6 +656,15 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::upgradeRegistry(empty.conn()));
     }
 
+    // A server's new sessions on a new registry do not compile its statements to machine code.
+    void serverSessionsWithoutJit() {
+        TestDb t(TestDb::Empty);
+        if (t.conn().engine() != db::Engine::Postgres)
+            QSKIP("a server setting");
+        db::createRegistry(t.conn());
+        QCOMPARE(t.openAnother()->scalar(u"SHOW jit"_s).toString(), u"off"_s);
+    }
+
     // Both engines refuse text longer than its column; the embedded file says which field and how
     // long it may be. A file made before it checked gets the checks by the upgrade.
     void textLongerThanItsColumnIsRefused() {

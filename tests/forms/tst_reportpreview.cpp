@@ -6,6 +6,7 @@
 #include "forms/ReportPreview.h"
 #include "forms/ScriptedUi.h"
 #include "report/Layout.h"
+#include "report/Render.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,6 +80,95 @@ private slots:
         ui.file(QString());
         QVERIFY(!p.save());
         QVERIFY(ui.problems().isEmpty());
+    }
+
+    // A prepared report kept as a file opens again to the same pages: texts, places, values with
+    // their kinds, a chart and a cross-tab, painted alike. What is not a prepared report, or
+    // comes from a newer program, is refused and the shown report stays.
+    void preparedReportSavedAndReopened() {
+        using namespace report;
+        Form f;
+        auto text = [](const QString& t, double x, double w = 40) {
+            ReportObject o;
+            o.rect = QRectF(x, 0, w, 6);
+            o.text = t;
+            o.frame = FrameAll;
+            return o;
+        };
+        Band group{BandType::GroupHeader, {}, 8, {}, QStringLiteral("frDS.INF"), false, {}};
+        group.objects = {text(QStringLiteral("Инфекция: [frDS.INF]"), 0, 100)};
+        Band data{BandType::MasterData, {}, 60, {}, {}, false, {}};
+        data.objects = {text(QStringLiteral("[frDS.D]"), 0), text(QStringLiteral("[frDS.DOZA]"), 40),
+                        text(QStringLiteral("строка\nвторая"), 80)};
+        data.objects[1].fill = QColor(0xee, 0xee, 0xee);
+        Band summary{BandType::Summary, {}, 70, {}, {}, false, {}};
+        // A chart of doses by infection and a cross-tab of infections by date.
+        auto byInfection = [](ObjectKind kind, const QRectF& rect, const QString& columns) {
+            ReportObject o;
+            o.kind = kind;
+            o.rect = rect;
+            o.text = QStringLiteral("frDS.INF");
+            o.expr2 = columns;
+            return o;
+        };
+        const ReportObject chart =
+            byInfection(ObjectKind::Chart, {0, 0, 120, 50}, QStringLiteral("frDS.DOZA"));
+        const ReportObject cross =
+            byInfection(ObjectKind::CrossTab, {0, 52, 120, 5}, QStringLiteral("frDS.D"));
+        summary.objects = {chart, cross,
+                           text(QStringLiteral("Всего [COUNT()], стр. [PAGE] из [TOTALPAGES]"), 0, 100)};
+        summary.objects[2].rect.moveTop(62);
+        f.bands = {group, data, summary};
+        MemoryTable t({QStringLiteral("INF"), QStringLiteral("D"), QStringLiteral("DOZA")});
+        t.addRow({QStringLiteral("Корь"), QDate(2024, 3, 1), 0.5});
+        t.addRow({QStringLiteral("Корь"), QDate(2024, 4, 2), 1.0});
+        t.addRow({QStringLiteral("Паротит"), QDate(2024, 3, 1), 0.25});
+        ReportInputs in;
+        in.addTable(QStringLiteral("frDS"), t);
+        const PreparedReport original = buildReport(f, in);
+        QCOMPARE(original.pageCount(), 2);
+
+        QTemporaryDir dir;
+        ScriptedUi ui;
+        ReportPreview p(original, QStringLiteral("Прививки"), ui);
+        const QString path = dir.filePath(QStringLiteral("прививки.frp"));
+        ui.file(path);
+        QVERIFY(p.save());
+        ScriptedUi other;
+        ReportPreview reopened(fourPages(), QString(), other);
+        other.file(path);
+        QVERIFY(reopened.openPrepared());
+        const PreparedReport& back = reopened.report();
+        QCOMPARE(back.pageCount(), original.pageCount());
+        for (int i = 0; i < original.pageCount(); ++i) {
+            const auto& a = original.pages[size_t(i)].items;
+            const auto& b = back.pages[size_t(i)].items;
+            QCOMPARE(b.size(), a.size());
+            for (size_t k = 0; k < a.size(); ++k) {
+                QCOMPARE(b[k].text, a[k].text);
+                QCOMPARE(b[k].rect, a[k].rect);
+                QCOMPARE(b[k].value, a[k].value);
+                QCOMPARE(*b[k].object, *a[k].object);
+            }
+            QCOMPARE(pageImage(back, i, 72), pageImage(original, i, 72));
+        }
+        // The cross-tab runs on to the second page, after the summary's line.
+        QVERIFY(back.texts().contains(QStringLiteral("Всего 3, стр. 1 из 2")));
+
+        const QString garbage = dir.filePath(QStringLiteral("не отчет.frp"));
+        writeFile(garbage, "<torvelinReport version=\"1\"/>");
+        const QString newer = dir.filePath(QStringLiteral("новый.frp"));
+        writeFile(newer, "<torvelinPreparedReport version=\"2\" width=\"210\" height=\"297\"/>");
+        other.file(garbage).file(newer);
+        QVERIFY(!reopened.openPrepared());
+        QVERIFY(!reopened.openPrepared());
+        QCOMPARE(other.texts(ScriptedUi::Kind::Error),
+                 (QStringList{QStringLiteral("Файл не является сохраненным отчетом или поврежден"),
+                              QStringLiteral("Отчет сохранен более новой версией программы (версия "
+                                             "формата 2, эта программа читает версию 1)")}));
+        QCOMPARE(reopened.pageCount(), original.pageCount());
+        QVERIFY(ui.problems().isEmpty());
+        QVERIFY(other.problems().isEmpty());
     }
 
     void cardFromTheProgramFolder() {

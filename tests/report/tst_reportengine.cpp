@@ -305,6 +305,7 @@ private slots:
         MemoryTable t({QStringLiteral("NAME"), QStringLiteral("N")});
         t.addRow({QStringLiteral("Корь; краснуха"), 3});
         t.addRow({QStringLiteral("Гепатит \"B\""), 2.5});
+        t.addRow({QStringLiteral("Паротит"), QVariant(QMetaType::fromType<qlonglong>())}); // empty, not 0
         QTemporaryDir dir;
         bool ok = false;
         const QString xls = dir.filePath(QStringLiteral("a.xls")),
@@ -319,7 +320,7 @@ private slots:
                  xls},
                 &ok);
         QVERIFY(ok);
-        QCOMPARE(readXls, QStringLiteral("NAME|N\nКорь; краснуха|3.0\nГепатит \"B\"|2.5\n"));
+        QCOMPARE(readXls, QStringLiteral("NAME|N\nКорь; краснуха|3.0\nГепатит \"B\"|2.5\nПаротит|\n"));
         // The workbook's sheet and shared strings, read with the standard library alone.
         const QString readXlsx =
             run(QStringLiteral("/usr/bin/python3"),
@@ -335,14 +336,15 @@ private slots:
                  xlsx},
                 &ok);
         QVERIFY(ok);
-        QCOMPARE(readXlsx, QStringLiteral("NAME|N\nКорь; краснуха|3\nГепатит \"B\"|2.5\n"));
+        QCOMPARE(readXlsx, QStringLiteral("NAME|N\nКорь; краснуха|3\nГепатит \"B\"|2.5\nПаротит\n"));
 
         const QString csv = dir.filePath(QStringLiteral("a.csv"));
         exportTable(t, ExportFormat::Csv, csv);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()),
-                 QStringLiteral("NAME;N\r\n\"Корь; краснуха\";3\r\n\"Гепатит \"\"B\"\"\";2,5\r\n"));
+        QCOMPARE(
+            QString::fromUtf8(f.readAll()),
+            QStringLiteral("NAME;N\r\n\"Корь; краснуха\";3\r\n\"Гепатит \"\"B\"\"\";2,5\r\nПаротит;\r\n"));
 
         MemoryTable none({QStringLiteral("NAME")});
         const QString empty = dir.filePath(QStringLiteral("empty.csv"));

@@ -4,8 +4,12 @@
 
 #include "forms/ScriptedUi.h"
 #include "report/DataTable.h"
+#include "report/FormXml.h"
+#include "report/Render.h"
 #include "reports/Designer.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +72,59 @@ private slots:
         d.select(footer, -1);
         d.removeSelected();
         QCOMPARE(d.form().bands.size(), 3);
+    }
+
+    // A picture chosen from a file lives inside the form: the form read back from its bytes is
+    // the same form and prints the image; fill and line width are set from the panel.
+    void pictureFillAndLineWidth() {
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"печать.png"_s);
+        QImage red(40, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(png));
+        QFile notImage(dir.filePath(u"список.txt"_s));
+        QVERIFY(notImage.open(QIODevice::WriteOnly));
+        notImage.write("Корь;1\n");
+        notImage.close();
+
+        MemoryTable t({u"FIO"_s});
+        t.addRow({u"ЁЛКИН"_s});
+        ReportInputs in;
+        in.addTable(u"frDS"_s, t);
+        forms::ScriptedUi ui;
+        TfmDesigner d(Form{}, in, u"Прививки"_s, ui);
+        d.addBand(BandType::ReportTitle);
+        QVERIFY(!d.placePicture(notImage.fileName()));
+        QCOMPARE(ui.texts(forms::ScriptedUi::Kind::Error),
+                 QStringList{u"Файл список.txt не является рисунком"_s});
+        QVERIFY(d.form().bands[0].objects.isEmpty());
+        ui.file(png);
+        d.choosePicture();
+        QCOMPARE(d.selectedRect(), QRectF(0, 0, 40, 20)); // the image's proportions kept
+        QCOMPARE(d.form().bands[0].height, 20.0);
+
+        const int text = d.addObject(ObjectKind::Text);
+        d.findChild<QComboBox*>(u"ObjectFill"_s)->setCurrentText(u"#fff2cc"_s);
+        d.findChild<QDoubleSpinBox*>(u"ObjectLineWidth"_s)->setValue(0.8);
+        const ReportObject& o = d.form().bands[0].objects[text];
+        QCOMPARE(o.fill, QColor(0xff, 0xf2, 0xcc));
+        QCOMPARE(o.frameWidth, 0.8);
+        d.findChild<QComboBox*>(u"ObjectFill"_s)->setCurrentIndex(0);
+        QVERIFY(!d.form().bands[0].objects[text].fill.isValid());
+        d.select(0, 0);
+        d.findChild<QDoubleSpinBox*>(u"ObjectLineWidth"_s)->setValue(0.2);
+        QCOMPARE(d.form().bands[0].objects[0].kind, ObjectKind::Picture); // the image kept
+
+        const QByteArray bytes = formToXml(d.form());
+        const Form back = formFromXml(bytes);
+        QCOMPARE(back, d.form());
+        QCOMPARE(formToXml(back), bytes);
+        // The picture stands 40 x 20 mm from the top-left margin (10 mm): its middle is red.
+        const QImage page = pageImage(buildReport(back, in), 0, 96);
+        const double dpm = 96 / 25.4;
+        QCOMPARE(QColor(page.pixel(int(30 * dpm), int(20 * dpm))), QColor(Qt::red));
+        QCOMPARE(QColor(page.pixel(int(55 * dpm), int(20 * dpm))), QColor(Qt::white));
+        QVERIFY(ui.problems().isEmpty());
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -143,6 +144,57 @@ private slots:
         w.run(printReportCommand);
         QVERIFY(md.ui.texts(ScriptedUi::Kind::Error).value(1).contains(u":d1"_s));
         QVERIFY(md.ui.problems().isEmpty());
+    }
+
+    // A file name typed in the export dialog is written with the format's suffix; a file already
+    // there is replaced only when the user agrees, and a missing folder is named before anything
+    // is run.
+    void exportDialogTypedNames() {
+        QTemporaryDir dir;
+        ExportOptions options;
+        options.folder = dir.path();
+        const struct {
+            const char* typed;
+            report::ExportFormat format;
+            const char* written;
+        } cases[] = {
+            {"люди", report::ExportFormat::Xlsx, "люди.xlsx"},
+            {"люди.csv", report::ExportFormat::Xlsx, "люди.xlsx"},
+            {"отчет.2024", report::ExportFormat::Csv, "отчет.2024.csv"},
+            {"люди.HTM", report::ExportFormat::Html, "люди.html"},
+        };
+        for (const auto& c : cases) {
+            ScriptedUi ui;
+            TfmExport e(options, ui);
+            e.setFormat(c.format);
+            e.findChild<QLineEdit*>(u"FileEdit"_s)->setText(dir.filePath(QString::fromUtf8(c.typed)));
+            QCOMPARE(e.path(), dir.filePath(QString::fromUtf8(c.written)));
+        }
+
+        QFile existing(dir.filePath(u"люди.xlsx"_s));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        ScriptedUi ui;
+        TfmExport e(options, ui);
+        e.setFormat(report::ExportFormat::Xlsx);
+        auto* file = e.findChild<QLineEdit*>(u"FileEdit"_s);
+        file->setText(dir.filePath(u"люди"_s));
+        ui.no();
+        e.accept();
+        QCOMPARE(e.result(), int(QDialog::Rejected)); // still open, nothing replaced
+        QCOMPARE(ui.texts(ScriptedUi::Kind::Question),
+                 QStringList{u"Файл люди.xlsx уже существует. Заменить его?"_s});
+        file->setText(dir.filePath(u"нет/люди"_s));
+        e.accept();
+        QCOMPARE(ui.texts(ScriptedUi::Kind::Error),
+                 QStringList{u"Папка %1 не найдена"_s.arg(QDir::toNativeSeparators(dir.filePath(u"нет"_s)))});
+        file->setText(dir.filePath(u"люди"_s));
+        ui.yes();
+        e.accept();
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+        QCOMPARE(options.baseName, u"люди"_s);
+        QCOMPARE(options.format, report::ExportFormat::Xlsx);
+        QVERIFY(ui.problems().isEmpty());
     }
 
     // A description saved from one row and loaded from another folder is a new row with the same

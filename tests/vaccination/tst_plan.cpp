@@ -25,6 +25,7 @@ private slots:
     void listsThePersonDueAndOpensHisCard() {
         Registry r;
         ScriptedUi ui;
+        r.c().exec(u"UPDATE PEOPLE SET UCH_ID = 1 WHERE ID = :ID"_s, {{u"ID"_s, r.person}});
         r.m->procedures().call(u"CRPROGNOZ"_s, QVariantList{r.person});
         // The person's first months: the reporting period is where the window starts.
         r.run.PeriodBegin = QDate(2020, 1, 1);
@@ -43,7 +44,11 @@ private slots:
         QVERIFY(plan.locate(u"ID"_s, r.person));
         QCOMPARE(plan.value(u"FIO"_s).toString(), u"ПРИВИВКИН ПЁТР"_s);
         QVERIFY(!plan.value(u"DUE"_s).isNull());
-        QCOMPARE(w.grid().groupFields(), QStringList{u"UCH_ID"_s});
+        // His site's group is under its name, as the site reference gives it.
+        QCOMPARE(w.grid().groupFields(), QStringList{u"UCH_NAME"_s});
+        const QString site = r.c().scalar(u"SELECT UCH_NAME FROM UCH WHERE UCH_ID = 1"_s).toString();
+        QVERIFY(!site.isEmpty());
+        QCOMPARE(plan.value(u"UCH_NAME"_s).toString(), site.trimmed());
         QVERIFY(w.run(forms::commands::Edit));
         QCOMPARE(cardPerson, r.person);
 

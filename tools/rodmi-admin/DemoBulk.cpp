@@ -7,6 +7,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace demo {
 
 namespace {
@@ -171,32 +173,38 @@ void BulkInsert::send(QSqlQuery& q, int rowCount) {
     m_pending.clear();
 }
 
-void BulkInsert::sendCopy() {
-    if (m_copy.isEmpty())
-        return;
-    const QByteArray start =
-        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m_table, m_columns.join(QLatin1Char(','))).toUtf8();
-    auto failed = [this](PGresult* r) {
-        const QString text =
-            QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_server)).trimmed();
-        PQclear(r);
-        while (PGresult* more = PQgetResult(m_server))
-            PQclear(more);
-        return db::DbError(QStringLiteral("%1 (COPY %2)").arg(text, m_table));
-    };
-    PGresult* r = PQexec(m_server, start.constData());
-    if (PQresultStatus(r) != PGRES_COPY_IN)
-        throw failed(r);
-    PQclear(r);
-    if (PQputCopyData(m_server, m_copy.constData(), int(m_copy.size())) != 1 ||
-        PQputCopyEnd(m_server, nullptr) != 1)
-        throw failed(nullptr);
-    r = PQgetResult(m_server);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        throw failed(r);
+db::DbError BulkInsert::copyFailure(PGresult* r) const {
+    const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_server)).trimmed();
     PQclear(r);
     while (PGresult* more = PQgetResult(m_server))
         PQclear(more);
+    return db::DbError(u"%1 (COPY %2)"_s.arg(text, m_table));
+}
+
+// The answer to the last COPY sent on the connection, by whichever table sent it: the server
+// stores a chunk while the next one is being made, and its answer is read before the connection
+// is used again, so that no failure goes unread.
+void BulkInsert::awaitCopy() {
+    while (PGresult* r = PQgetResult(m_server)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            throw copyFailure(r);
+        PQclear(r);
+    }
+}
+
+void BulkInsert::sendCopy() {
+    awaitCopy();
+    if (m_copy.isEmpty())
+        return;
+    const QByteArray start =
+        u"COPY %1 (%2) FROM STDIN"_s.arg(m_table, m_columns.join(QLatin1Char(','))).toUtf8();
+    PGresult* r = PQexec(m_server, start.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        throw copyFailure(r);
+    PQclear(r);
+    if (PQputCopyData(m_server, m_copy.constData(), int(m_copy.size())) != 1 ||
+        PQputCopyEnd(m_server, nullptr) != 1)
+        throw copyFailure(nullptr);
     m_copy.clear();
 }
 
@@ -230,7 +238,10 @@ void BulkInsert::add(const QVariantList& values) {
 }
 
 void BulkInsert::flush() {
-    sendCopy();
+    if (m_server) {
+        sendCopy();
+        awaitCopy();
+    }
     if (m_pending.isEmpty())
         return;
     const int rowCount = int(m_pending.size() / m_columns.size());

@@ -13,6 +13,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
+struct pg_result;
 
 namespace demo {
 
@@ -25,7 +26,8 @@ public:
 
     // One row, its values in column order; dates as QDate. Throws DbError when a write fails.
     void add(const QVariantList& values);
-    // Sends what is gathered. Must be called before the transaction commits.
+    // Sends what is gathered and waits for the server to have stored it. Must be called before the
+    // transaction commits or the connection is used for anything else.
     void flush();
     qint64 rows() const { return m_rows; }
 
@@ -35,6 +37,8 @@ private:
     void addDirect(const QVariantList& values);
     [[noreturn]] void failDirect();
     void sendCopy();
+    void awaitCopy();
+    db::DbError copyFailure(pg_result* r) const;
 
     db::Connection& m_c;
     QString m_table;

@@ -7,6 +7,7 @@
 #include "db/procedures/DateMath.h"
 #include "db/refdata/Keys.h"
 #include "db/refdata/Rows.h"
+#include "db/schema/Journal.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -34,9 +35,11 @@ QVariant noDate() {
 const double ageBands[] = {6.0, 6.5, 6.0, 5.0, 5.0, 6.5, 8.0, 8.0, 7.5, 7.0,
                            6.0, 6.5, 7.0, 6.0, 4.5, 2.5, 2.0, 1.0, 0.4};
 
-// The first vaccinations the registry saw as they were given; earlier ones were copied from old
-// cards, and only some of them.
+// The first vaccinations the registry saw as they were given; earlier ones were copied from the
+// person's old card where one was kept, the whole card as it was: a copied card does not skip
+// doses at random, which would leave most adults' courses broken off decades ago.
 const QDate registryStart(2005, 1, 1);
+constexpr double oldCardKept = 0.7;
 
 // Policy numbers: nine digits, spread over the range by a multiplier that shares no factor with
 // the range's size, so that different serials below it never give the same number.
@@ -367,6 +370,7 @@ QList<db::procedures::Dose> Generator::vaccinations(const Person& p, const QList
     QHash<int, QDate> planned; // the next doses that earlier doses set
     QSet<int> dropped;         // nosologies the person stopped following
     DueProcedure firstMissed;
+    const bool oldCard = m_rnd.chance(oldCardKept);
     auto missed = [&](const DueProcedure& d, int nosology) {
         if (firstMissed.infId == 0)
             firstMissed = d;
@@ -382,11 +386,8 @@ QList<db::procedures::Dose> Generator::vaccinations(const Person& p, const QList
             continue;
         const int nosology = m_ref.nosologyOf.value(d.infId);
         QDate given;
-        if (date < p.registered || date < registryStart) {
-            // Copied from an older card, where there was one.
-            if (!m_rnd.chance(date < registryStart ? 0.3 : 0.6))
-                continue;
-            given = date.addDays(m_rnd.below(15));
+        if ((date < p.registered || date < registryStart) && !oldCard) {
+            continue; // given before the registry knew him, and no card of it kept
         } else if (dropped.contains(nosology) && m_rnd.chance(0.7)) {
             continue;
         } else {
@@ -520,6 +521,11 @@ Summary Generator::run() {
     clock.start();
     db::Transaction tx(m_c);
     const QStringList indexes = setIndexesAside();
+    // A server's journal triggers cost more per row than the load itself: the loaded rows are
+    // journalled afterwards by one statement per table, as the triggers would have journalled them.
+    const QStringList journalled =
+        db::schema::journalledByTrigger(m_c, {u"PEOPLE"_s, u"PRI"_s, u"NEPRIV"_s, u"SEROL"_s, u"GRISK"_s});
+    db::schema::setJournalTriggers(m_c, journalled, false);
 
     const int firstId = m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PEOPLE")).toInt() + 1;
     const int firstCard =
@@ -580,6 +586,10 @@ Summary Generator::run() {
     for (BulkInsert* b : {m_people.get(), m_cld.get(), m_pri.get(), m_nepriv.get(), m_serol.get(),
                           m_grisk.get(), m_reestr.get(), m_prognoz.get()})
         b->flush();
+    if (!journalled.isEmpty())
+        say(u"Журнал изменений..."_s);
+    db::schema::journalLoadedRows(m_c, journalled, firstId);
+    db::schema::setJournalTriggers(m_c, journalled, true);
     if (!indexes.isEmpty())
         say(QStringLiteral("Индексы..."));
     m_c.execScript(indexes);

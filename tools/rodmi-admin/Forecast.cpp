@@ -4,7 +4,11 @@
 #include "Verbs.h"
 
 #include "db/procedures/DateMath.h"
+#include "db/procedures/Plan.h"
 #include "db/procedures/Procedures.h"
+#include "formats/Csv.h"
+
+#include <QFile>
 
 namespace admin {
 
@@ -65,8 +69,15 @@ int planVerb(const QStringList& arguments) {
     if (to < from)
         throw UsageError(QStringLiteral("Начало периода (--from) позже его конца (--to)"));
     auto c = openRegistry(targetOf(args.first()));
-    db::Procedures procedures(*c);
-    printResult(procedures.call(QStringLiteral("PLANPRIV"), QVariantList{from, to, site, infection, age}));
+    const db::procedures::PlanFilter filter = db::procedures::planFilter(*c, from, to, site, infection, age);
+    // Written out line by line as it is read: the plan of a month may hold most of the registry.
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        throw Refusal(QStringLiteral("Не удалось писать в стандартный вывод"));
+    formats::CsvWriter csv(out);
+    csv.writeHeader(db::procedures::planColumns());
+    db::procedures::readPlan(
+        *c, filter, [&csv](const db::procedures::PlanLine& l) { csv.writeRow(db::procedures::planRow(l)); });
     return 0;
 }
 

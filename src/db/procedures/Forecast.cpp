@@ -349,49 +349,4 @@ void rebuildForecasts(Connection& c) {
     }
 }
 
-QString planStatement(const PlanFilter& f) {
-    QStringList sql{
-        QStringLiteral(
-            "SELECT p.ID, p.FIO, p.DATAR, p.UCH_ID, n.NAME AS NOSOLOGY, s.NAME AS PROC, f.DUE, f.LATEST,"),
-        QStringLiteral(
-            " CASE WHEN f.LATEST < f.DUE OR f.LATEST < :D1 THEN 'Просрочено' ELSE 'Пора' END AS STATUS"),
-        QStringLiteral(" FROM PROGNOZ f JOIN PEOPLE p ON p.ID = f.ID"),
-        QStringLiteral(" JOIN S_INF s ON s.INF_ID = f.INF_ID JOIN S_INF n ON n.INF_ID = f.NOSOLOGY"),
-        // Due in the period, or due before it and still planned by age, whether its latest date
-        // has passed or not: a dose with no latest date that fell due earlier was in the plan of
-        // its own month. Each of the two is read by an index of its own.
-        QStringLiteral(" WHERE ((f.DUE >= :D1 AND f.DUE <= :D2)"),
-        QStringLiteral(" OR (f.AGE_END >= :D1 AND f.DUE < :D1 AND f.LATEST IS NOT NULL))"),
-        QStringLiteral(" AND (f.AGE_END IS NULL OR f.AGE_END >= :D1)"),
-        QStringLiteral(
-            " AND NOT EXISTS (SELECT 1 FROM PROGNOZ b WHERE b.ID = f.ID AND b.NOSOLOGY = f.NOSOLOGY"
-            " AND b.RANG < f.RANG AND (b.AGE_END IS NULL OR b.AGE_END >= :D1))"),
-        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM NEPRIV e WHERE e.ID = f.ID"
-                       " AND (e.INF_ID = f.NOSOLOGY OR e.INF_ID = f.INF_ID)"
-                       " AND e.OTVD1 <= :D2 AND (e.OTVD2 IS NULL OR e.OTVD2 >= :D1))")};
-    if (f.site >= 0)
-        sql << QStringLiteral(" AND p.UCH_ID = :UCH_ID");
-    if (f.infection > 0)
-        sql << QStringLiteral(" AND f.NOSOLOGY = :INF_ID");
-    if (f.bornAfter.isValid())
-        sql << QStringLiteral(" AND p.DATAR > :BORN_AFTER");
-    if (f.bornUntil.isValid())
-        sql << QStringLiteral(" AND p.DATAR <= :BORN_UNTIL");
-    sql << QStringLiteral(" ORDER BY p.UCH_ID, p.FIO, f.DUE, n.COD");
-    return sql.join(QString());
-}
-
-QVariantMap planParams(const PlanFilter& f) {
-    QVariantMap p{{QStringLiteral("D1"), f.from}, {QStringLiteral("D2"), f.to}};
-    if (f.site >= 0)
-        p.insert(QStringLiteral("UCH_ID"), f.site);
-    if (f.infection > 0)
-        p.insert(QStringLiteral("INF_ID"), f.infection);
-    if (f.bornAfter.isValid())
-        p.insert(QStringLiteral("BORN_AFTER"), f.bornAfter);
-    if (f.bornUntil.isValid())
-        p.insert(QStringLiteral("BORN_UNTIL"), f.bornUntil);
-    return p;
-}
-
 } // namespace db::procedures

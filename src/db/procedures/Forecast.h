@@ -1,7 +1,7 @@
 // Where each infection of the calendar stands for a person: the last dose, the next procedure by
 // the chain of the immunization reference, its earliest, due and latest dates and a status; and
 // the next doses of every person kept in PROGNOZ, from which the vaccination plan of a period is
-// read in one statement.
+// read (Plan.h).
 #pragma once
 
 #include "db/procedures/Calendar.h"
@@ -92,17 +92,5 @@ void writePersonCalendar(Connection& c, int personId, const PersonFacts& facts);
 // The PROGNOZ rows of one person's pending doses (the eligible ones), as inserted.
 QList<QVariantList> forecastRows(int personId, const QList<PendingDose>& pending);
 QStringList forecastColumns();
-
-// The vaccination plan of a period: who is due or overdue for a procedure in it and has no
-// exemption from it then. Empty filters (0, invalid) take everyone.
-struct PlanFilter {
-    QDate from, to;
-    int site = -1;              // UCH_ID; negative: every site
-    int infection = 0;          // a nosology's INF_ID
-    QDate bornAfter, bornUntil; // an age group's birth dates (exclusive, inclusive)
-};
-// The one statement the plan is read with and its parameters.
-QString planStatement(const PlanFilter& f);
-QVariantMap planParams(const PlanFilter& f);
 
 } // namespace db::procedures

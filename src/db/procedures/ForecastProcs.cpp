@@ -1,8 +1,12 @@
 // A person's forecast (RETPROGNOZ), his planned next doses written again (CRPROGNOZ) and the
-// vaccination plan of a period (PLANPRIV).
+// vaccination plan of a period (PLANPRIV), with the name of each person's site besides what
+// `rodmi-admin plan` prints.
 #include "db/procedures/Catalogue.h"
 #include "db/procedures/DateMath.h"
 #include "db/procedures/Forecast.h"
+#include "db/procedures/Plan.h"
+
+using namespace Qt::StringLiterals;
 
 namespace db::procedures {
 
@@ -37,39 +41,13 @@ ProcResult crprognoz(Connection& c, const QVariantList& a) {
     return {};
 }
 
-// An age group's months of age on the period's first day, as birth dates.
-void ageGroup(Connection& c, int code, PlanFilter& f) {
-    QSqlQuery q = c.exec(QStringLiteral("SELECT M_MIN, M_MAX FROM S_VOZR WHERE COD_COD = :C"),
-                         {{QStringLiteral("C"), code}});
-    if (!q.next())
-        throw DbError(QStringLiteral("Возрастная группа %1 не найдена").arg(code));
-    if (!q.value(0).isNull())
-        f.bornUntil = addAge(f.from, 0, -q.value(0).toInt(), 0);
-    if (!q.value(1).isNull())
-        f.bornAfter = addAge(f.from, 0, -q.value(1).toInt(), 0);
-}
-
 ProcResult planpriv(Connection& c, const QVariantList& a) {
-    PlanFilter f;
-    f.from = a[0].toDate();
-    f.to = a[1].toDate();
-    if (!f.from.isValid() || !f.to.isValid())
-        throw DbError(QStringLiteral("Не задан период плана"));
-    if (f.to < f.from)
-        throw DbError(QStringLiteral("Начало периода плана позже его конца"));
-    f.site = a[2].isNull() ? -1 : a[2].toInt();
-    f.infection = a[3].isNull() ? 0 : a[3].toInt();
-    if (!a[4].isNull() && a[4].toInt() > 0)
-        ageGroup(c, a[4].toInt(), f);
-    QSqlQuery q = c.exec(planStatement(f), planParams(f));
-    return readResult(q,
-                      {QStringLiteral("ID"), QStringLiteral("FIO"), QStringLiteral("DATAR"),
-                       QStringLiteral("UCH_ID"), QStringLiteral("NOSOLOGY"), QStringLiteral("PROC"),
-                       QStringLiteral("DUE"), QStringLiteral("LATEST"), QStringLiteral("STATUS")},
-                      {QStringLiteral("Ид."), QStringLiteral("Ф.И.О."), QStringLiteral("Дата рождения"),
-                       QStringLiteral("Участок"), QStringLiteral("Инфекция"), QStringLiteral("Прививка"),
-                       QStringLiteral("Срок"), QStringLiteral("Не позднее"), QStringLiteral("Состояние")},
-                      {QStringLiteral("DATAR"), QStringLiteral("DUE"), QStringLiteral("LATEST")});
+    const PlanFilter f = planFilter(c, a[0].toDate(), a[1].toDate(), a[2], a[3], a[4]);
+    ProcResult r = emptyResult(planColumns() << u"UCH_NAME"_s,
+                               {u"Ид."_s, u"Ф.И.О."_s, u"Дата рождения"_s, u"Участок"_s, u"Инфекция"_s,
+                                u"Прививка"_s, u"Срок"_s, u"Не позднее"_s, u"Состояние"_s, u"Участок"_s});
+    readPlan(c, f, [&r](const PlanLine& l) { r.rows << (planRow(l) << l.siteName); });
+    return r;
 }
 
 } // namespace

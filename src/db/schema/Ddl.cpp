@@ -1,5 +1,7 @@
 #include "db/schema/Ddl.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db::schema {
 
 namespace {
@@ -108,6 +110,15 @@ QString columnType(const Column& c, Engine engine) {
     return {};
 }
 
+QStringList indexStatements(const Table& table) {
+    QStringList out;
+    for (const Index& ix : table.indexes)
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, ix),
+                        name(table.name), name(ix.columns));
+    return out;
+}
+
 QStringList tableStatements(const Table& table, Engine engine) {
     QStringList defs;
     for (const Column& c : table.columns)
@@ -190,7 +201,15 @@ QStringList createStatements(Engine engine) {
         out << viewStatements(v, engine);
     for (const ViewTrigger& t : allViewTriggers())
         out << viewTriggerStatements(t, engine);
+    out << databaseSettingStatements(engine);
     return out;
+}
+
+QStringList databaseSettingStatements(Engine engine) {
+    if (engine == Engine::Sqlite)
+        return {};
+    return {u"DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET jit = off', current_database()); "
+            "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$"_s};
 }
 
 QStringList identityResetStatements(Engine engine) {

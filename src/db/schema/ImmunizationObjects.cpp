@@ -38,7 +38,9 @@ constexpr Column prognoz[] = {
     integer("ID", NotNull), integer("NOSOLOGY"), integer("RANG"), integer("INF_ID"), integer("LAST_INF"),
     date("LAST_DATE"),      date("EARLIEST"),    date("DUE"),     date("LATEST"),    date("AGE_END"),
 };
-constexpr Index prognozIx[] = {{"ID,NOSOLOGY"}, {"DUE"}, {"AGE_END,DUE"}};
+// The plan of a period reads every column it needs from the second index, by the date each dose
+// stops being planned, without visiting the table.
+constexpr Index prognozIx[] = {{"ID,NOSOLOGY"}, {"AGE_END,DUE,LATEST,RANG,ID,NOSOLOGY,INF_ID"}};
 
 #define S_INF_COLUMNS                                                                                        \
     integer("COD"), text("NAME", 40), integer("PCOD"), integer("PARENT"), text("N_SOCR", 15),                \

@@ -2,7 +2,10 @@
 
 #include "db/schema/Ddl.h"
 
+#include <optional>
 #include <tuple>
+
+using namespace Qt::StringLiterals;
 
 namespace db::schema {
 
@@ -106,6 +109,39 @@ QString journalInsert(const JournalledTable& j, Engine engine, Event event) {
     return {};
 }
 
+// The journal rows of every row of a table whose person is :FIRST or later, in key order. The
+// values are the object the server trigger aggregates, its null members left out, built by one
+// call per row instead of a subquery: the same jsonb, so the same text.
+QString journalInserted(const JournalledTable& j) {
+    const Table& t = *j.table;
+    QStringList keys, objects, pairs;
+    for (const Column* c : journalKeyColumns(t))
+        keys << u"NEW."_s + name(c->name);
+    for (const Column* c : journalledColumns(t)) {
+        pairs << u"'%1', NEW.%1"_s.arg(name(c->name));
+        // A function takes at most a hundred arguments.
+        if (pairs.size() == 50) {
+            objects << u"jsonb_build_object(%1)"_s.arg(pairs.join(u", "_s));
+            pairs.clear();
+        }
+    }
+    if (!pairs.isEmpty() || objects.isEmpty())
+        objects << u"jsonb_build_object(%1)"_s.arg(pairs.join(u", "_s));
+    return u"INSERT INTO JOURNAL (CHANGED_AT, LOGIN, TABLE_NAME, ROW_KEY, CHANGE, PERSON_ID, OLD_VALUES, "
+           "NEW_VALUES) SELECT LOCALTIMESTAMP(0), session_user, '%1', %2, 'insert', %3, NULL, "
+           "jsonb_strip_nulls(%4)::text FROM %1 AS NEW WHERE %3 >= :FIRST ORDER BY %5"_s.arg(
+               name(t.name), keyText(t, "NEW"), person(j, "NEW"), objects.join(u" || "_s),
+               keys.join(u", "_s));
+}
+
+// The journalled table of that name whose rows belong to a person.
+std::optional<JournalledTable> personTable(const QString& table) {
+    for (const JournalledTable& j : journalledTables())
+        if (j.personColumn && name(j.table->name).compare(table, Qt::CaseInsensitive) == 0)
+            return j;
+    return std::nullopt;
+}
+
 QStringList sqliteTriggers(const JournalledTable& j) {
     const QString t = name(j.table->name);
     QStringList out;
@@ -194,6 +230,34 @@ QStringList journalStatements(Engine engine) {
         out << (engine == Engine::Sqlite ? sqliteTriggers(j) : serverTriggers(j));
     out << refusals(engine);
     return out;
+}
+
+QStringList journalledByTrigger(Connection& c, const QStringList& tables) {
+    if (c.engine() != Engine::Postgres)
+        return {};
+    QStringList out;
+    for (const QString& t : tables) {
+        if (!personTable(t))
+            continue;
+        const QVariant on =
+            c.scalar(u"SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass(:t) AND tgname = :g "
+                     "AND tgenabled <> 'D'"_s,
+                     {{u"t"_s, t.toLower()}, {u"g"_s, (t + u"_JOURNAL"_s).toLower()}});
+        if (on.isValid())
+            out << t;
+    }
+    return out;
+}
+
+void setJournalTriggers(Connection& c, const QStringList& tables, bool enabled) {
+    for (const QString& t : tables)
+        c.exec(u"ALTER TABLE %1 %2 TRIGGER %1_JOURNAL"_s.arg(t, enabled ? u"ENABLE"_s : u"DISABLE"_s));
+}
+
+void journalLoadedRows(Connection& c, const QStringList& tables, int firstPerson) {
+    for (const QString& t : tables)
+        if (const std::optional<JournalledTable> j = personTable(t))
+            c.exec(journalInserted(*j), {{u"FIRST"_s, firstPerson}});
 }
 
 void addJournal(Connection& c) {

@@ -39,10 +39,28 @@ void addForecasts(Connection& c) {
     procedures::rebuildForecasts(c);
 }
 
+// The plan of a period reads every column it needs from two indexes, the persons' by site and
+// name and the next doses' by the date each stops being planned; they take the place of the
+// narrower indexes they extend.
+void addPlanIndexes(Connection& c) {
+    for (const char* old : {"IX_PROGNOZ_DUE", "IX_PROGNOZ_AGE_END_DUE", "IX_PEOPLE_UCH_ID"})
+        c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(old)));
+    for (const Table& t : allTables()) {
+        const QLatin1String table(t.name);
+        if ((table == QLatin1String("PEOPLE") || table == QLatin1String("PROGNOZ")) && hasTable(c, t.name))
+            c.execScript(indexStatements(t));
+    }
+}
+
 // The journal with its triggers, unless the registry has it.
 void addJournalOnce(Connection& c) {
     if (!hasTable(c, "JOURNAL"))
         addJournal(c);
+}
+
+// The server's settings for the registry's sessions (none on the embedded file).
+void setDatabaseSettings(Connection& c) {
+    c.execScript(databaseSettingStatements(c.engine()));
 }
 
 // Version 1 is the schema as laid by createRegistry; later changes are appended here in order.
@@ -51,6 +69,8 @@ constexpr Migration registryMigrations[] = {
     {2, "встроенная база данных не принимает текст длиннее поля", addLengthChecks},
     {3, "журнал изменений", addJournalOnce},
     {4, "прогноз прививок каждого пациента для плана прививок", addForecasts},
+    {5, "быстрое чтение плана прививок", addPlanIndexes},
+    {6, "сервер не компилирует запросы регистра в машинный код", setDatabaseSettings},
 };
 
 bool hasVersionTable(Connection& c) {

@@ -54,8 +54,10 @@ constexpr Column peopleDerived[] = {
     upperCopy("FIO_UP", 80, "FIO"),
 };
 constexpr auto people = joined(personColumns, peopleDerived);
-constexpr Index peopleIx[] = {{"FIO_UP"},    {"NUMBER"}, {"NKART"},  {"DATAR"}, {"CITY_CODE"},
-                              {"STREET_ID"}, {"UCH_ID"}, {"RAB_ID"}, {"ORG_ID"}};
+// The site's index holds what the plan of a period reads of every person, in the plan's order.
+constexpr Index peopleIx[] = {
+    {"FIO_UP"}, {"NUMBER"}, {"NKART"}, {"DATAR"}, {"CITY_CODE"}, {"STREET_ID"}, {"UCH_ID,FIO,ID,DATAR,DSU"},
+    {"RAB_ID"}, {"ORG_ID"}};
 
 constexpr Column grisk[] = {integer("ID", NotNull), integer("GRR_CODE")};
 constexpr Index griskIx[] = {{"ID,GRR_CODE"}};
