@@ -17,9 +17,6 @@ PersonRecordsWindow::PersonRecordsWindow(data::TdmS& dm, forms::Ui& ui, data::Da
                                          std::function<void(data::TdmS&)> close, QWidget* parent)
     : ListWindow(dm, ui, parent), m_activate(std::move(activate)), m_close(std::move(close)) {
     using namespace forms::commands;
-    const auto s = [](const char* n) {
-        return QString::fromUtf8(n);
-    };
     const struct {
         const char* name;
         const char* caption;
@@ -28,39 +25,40 @@ PersonRecordsWindow::PersonRecordsWindow(data::TdmS& dm, forms::Ui& ui, data::Da
                     {Edit, "Изменить"},   {Post, "Сохранить"},   {Cancel, "Отмена изменений"},
                     {Refresh, "Обновить"}};
     for (const auto& c : captions)
-        command(s(c.name))->setText(s(c.caption));
+        command(QString::fromUtf8(c.name))->setText(QString::fromUtf8(c.caption));
     const QString file = QStringLiteral("&1 - Файл");
     const QString editing = QStringLiteral("&2 - Корректировка");
-    place(file, {s(Exit)});
-    place(editing, {s(Insert), s(Delete), s(Edit), s(Post), s(Cancel), s(Refresh)});
-    placeOnBar(QStringLiteral("Инструменты"), {s(First),
-                                               s(Prior),
-                                               s(Next),
-                                               s(Last),
+    place(file, {QString::fromUtf8(Exit)});
+    place(editing, {QString::fromUtf8(Insert), QString::fromUtf8(Delete), QString::fromUtf8(Edit),
+                    QString::fromUtf8(Post), QString::fromUtf8(Cancel), QString::fromUtf8(Refresh)});
+    placeOnBar(QStringLiteral("Инструменты"), {QString::fromUtf8(First),
+                                               QString::fromUtf8(Prior),
+                                               QString::fromUtf8(Next),
+                                               QString::fromUtf8(Last),
                                                {},
-                                               s(Insert),
-                                               s(Delete),
-                                               s(Edit),
+                                               QString::fromUtf8(Insert),
+                                               QString::fromUtf8(Delete),
+                                               QString::fromUtf8(Edit),
                                                {},
-                                               s(Post),
-                                               s(Cancel),
-                                               s(Refresh),
+                                               QString::fromUtf8(Post),
+                                               QString::fromUtf8(Cancel),
+                                               QString::fromUtf8(Refresh),
                                                {},
-                                               s(Exit)});
-    command(s(Delete))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    command(s(Edit))->setShortcut(QKeySequence(Qt::Key_Return));
-    bindKey(Qt::Key_Insert, Qt::NoModifier, s(Insert));
-    bindKey(Qt::Key_Delete, Qt::ControlModifier, s(Delete));
-    bindKey(Qt::Key_Return, Qt::NoModifier, s(Edit));
-    setHandler(s(Insert), [this] {
+                                               QString::fromUtf8(Exit)});
+    command(QString::fromUtf8(Delete))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    command(QString::fromUtf8(Edit))->setShortcut(QKeySequence(Qt::Key_Return));
+    bindKey(Qt::Key_Insert, Qt::NoModifier, QString::fromUtf8(Insert));
+    bindKey(Qt::Key_Delete, Qt::ControlModifier, QString::fromUtf8(Delete));
+    bindKey(Qt::Key_Return, Qt::NoModifier, QString::fromUtf8(Edit));
+    setHandler(QString::fromUtf8(Insert), [this] {
         addRecord();
         activated();
     });
-    setHandler(s(Edit), [this] {
+    setHandler(QString::fromUtf8(Edit), [this] {
         editRecord();
         activated();
     });
-    setDoubleClickCommand(s(Edit));
+    setDoubleClickCommand(QString::fromUtf8(Edit));
     setListDataset(records, columns);
     statusBar()->hide();
     forms::onActivation(this, [this] { activated(); });

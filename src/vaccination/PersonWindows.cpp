@@ -8,13 +8,10 @@
 namespace vaccination {
 
 registry::PersonWindows personWindows() {
-    const auto s = [](const char* n) {
-        return QString::fromLatin1(n);
-    };
-    return {{s(registry::vaccinationsCommand), showVaccinations},
-            {s(registry::exemptionsCommand), showExemptions},
-            {s(registry::serologyCommand), showSerology},
-            {s(registry::calendarCommand), showCalendar}};
+    return {{QString::fromLatin1(registry::vaccinationsCommand), showVaccinations},
+            {QString::fromLatin1(registry::exemptionsCommand), showExemptions},
+            {QString::fromLatin1(registry::serologyCommand), showSerology},
+            {QString::fromLatin1(registry::calendarCommand), showCalendar}};
 }
 
 } // namespace vaccination

@@ -12,18 +12,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vaccination {
 
 namespace {
 // `status` gives the status of a row's infection: the column that shows it and its colour.
 forms::GridColumns cardColumns(const std::function<QString(int row)>& status) {
     using Show = forms::GridColumn::Show;
-    const auto s = [](const char* t) {
-        return QString::fromUtf8(t);
-    };
-    return {{s("PRI_DATE"), s("Дата"), 120, Show::Date},
-            {.field = s("STATUS"),
-             .caption = s("Состояние"),
+    return {{u"PRI_DATE"_s, u"Дата"_s, 120, Show::Date},
+            {.field = u"STATUS"_s,
+             .caption = u"Состояние"_s,
              .width = 90,
              .show = Show::Text,
              .value = [status](int row) { return QVariant(status(row)); },
@@ -31,16 +30,16 @@ forms::GridColumns cardColumns(const std::function<QString(int row)>& status) {
                  [status](int row) {
                      return statusColour(status(row));
                  }},
-            {s("NAME"), s("Прививка"), 200, Show::Text},
-            {s("NAMEINF"), s("Инфекция"), 160, Show::Text, false, false},
-            {s("DOZA"), s("Доза"), 50, Show::Number},
-            {s("SERIA"), s("Серия"), 80, Show::Text},
-            {s("GRNAME"), s("Вакцина"), 160, Show::Text},
-            {s("EPID"), s("Эпид."), 45, Show::Check},
-            {s("NP"), s("Нац.проект"), 70, Show::Check},
-            {s("EKSTR"), s("Экстр."), 45, Show::Check},
-            {s("DATENEXT"), s("Дата след."), 85, Show::Date},
-            {s("NAMENEXT"), s("След."), 200, Show::Text}};
+            {u"NAME"_s, u"Прививка"_s, 200, Show::Text},
+            {u"NAMEINF"_s, u"Инфекция"_s, 160, Show::Text, false, false},
+            {u"DOZA"_s, u"Доза"_s, 50, Show::Number},
+            {u"SERIA"_s, u"Серия"_s, 80, Show::Text},
+            {u"GRNAME"_s, u"Вакцина"_s, 160, Show::Text},
+            {u"EPID"_s, u"Эпид."_s, 45, Show::Check},
+            {u"NP"_s, u"Нац.проект"_s, 70, Show::Check},
+            {u"EKSTR"_s, u"Экстр."_s, 45, Show::Check},
+            {u"DATENEXT"_s, u"Дата след."_s, 85, Show::Date},
+            {u"NAMENEXT"_s, u"След."_s, 200, Show::Text}};
 }
 
 } // namespace
