@@ -1,6 +1,7 @@
 #include "data/EmbeddedRows.h"
 
 #include "data/FieldValues.h"
+#include "db/IsoDay.h"
 
 #include <QByteArray>
 #include <QSqlDriver>
@@ -131,7 +132,7 @@ bool readRows(db::Connection& c, const QString& sql, const QVariantMap& params,
                 if (type == QMetaType::QString)
                     store.appendUtf8(i, text, length);
                 else if ((type == QMetaType::QDate || type == QMetaType::QDateTime) &&
-                         fields::isoDay(text, length, day, ms))
+                         db::isoDay(text, length, day, ms))
                     store.appendDay(i, day, ms);
                 else
                     store.appendCell(i, fields::fromEngine(QString::fromUtf8(text, length), type));

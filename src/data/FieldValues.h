@@ -25,12 +25,6 @@ bool isNumber(int typeId);
 // date-time from text of that exact ISO shape.
 QVariant fromEngine(const QVariant& value, QMetaType::Type type);
 
-// A date or a moment as an engine writes it in text ("yyyy-MM-dd", then " hh:mm:ss[.zzz]" or with
-// a 'T'), read from its bytes without a string in between: the Julian day and the milliseconds
-// into it (0 without a time, or with one of another shape, as fromEngine reads it). False when
-// the text does not start with a valid date.
-bool isoDay(const char* text, qsizetype length, qint64& julianDay, int& msOfDay);
-
 // A value given by a control or a rule, converted to the field's type. Returns false when it
 // cannot be (text that is no date or no number).
 bool toField(const QVariant& value, QMetaType::Type type, QVariant& out);

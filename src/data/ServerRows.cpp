@@ -2,6 +2,7 @@
 
 #include "data/Dialect.h"
 #include "data/FieldValues.h"
+#include "db/IsoDay.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -119,7 +120,7 @@ void appendValue(RowStore& store, int column, QMetaType::Type type, Oid oid, con
     qint64 day = 0;
     int ms = 0;
     if ((oid == Date || oid == Timestamp) && (type == QMetaType::QDate || type == QMetaType::QDateTime) &&
-        fields::isoDay(text, length, day, ms)) {
+        db::isoDay(text, length, day, ms)) {
         store.appendDay(column, day, ms);
         return;
     }

@@ -1,5 +1,6 @@
 #include "db/RowReader.h"
 
+#include "db/IsoDay.h"
 #include "db/SqliteEngine.h"
 
 #include <sqlite3.h>
@@ -13,16 +14,6 @@ namespace {
 [[noreturn]] void fail(sqlite3* handle) {
     const QString text = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(handle)));
     throw DbError(text.isEmpty() ? u"Ошибка базы данных"_s : text, sqlite3_errcode(handle));
-}
-
-int digits(const unsigned char* s, int n) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return -1;
-        v = v * 10 + (s[i] - '0');
-    }
-    return v;
 }
 
 QDate dateOf(const QVariant& v) {
@@ -111,12 +102,11 @@ QDate RowReader::date(int column) const {
     if (sqlite3_column_type(m_st, column) != SQLITE_TEXT)
         return isNull(column) ? QDate() : dateOf(text(column));
     // The file keeps dates as ISO text: "yyyy-MM-dd", perhaps with a time after it.
-    const unsigned char* s = sqlite3_column_text(m_st, column);
-    if (sqlite3_column_bytes(m_st, column) >= 10 && s[4] == '-' && s[7] == '-') {
-        const int y = digits(s, 4), m = digits(s + 5, 2), d = digits(s + 8, 2);
-        if (y >= 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
+    const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_st, column));
+    qint64 day = 0;
+    int ms = 0;
+    if (isoDay(s, sqlite3_column_bytes(m_st, column), day, ms))
+        return QDate::fromJulianDay(day);
     return dateOf(text(column));
 }
 
