@@ -1,7 +1,6 @@
 #include "db/RowReader.h"
 
 #include "db/IsoDay.h"
-#include "db/SqliteEngine.h"
 
 #include <sqlite3.h>
 
@@ -10,11 +9,6 @@ using namespace Qt::StringLiterals;
 namespace db {
 
 namespace {
-
-[[noreturn]] void fail(sqlite3* handle) {
-    const QString text = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(handle)));
-    throw DbError(text.isEmpty() ? u"Ошибка базы данных"_s : text, sqlite3_errcode(handle));
-}
 
 QDate dateOf(const QVariant& v) {
     if (v.isNull())
@@ -33,44 +27,12 @@ RowReader::RowReader(Connection& c, const QString& sql, const QVariantMap& param
         m_query = std::make_unique<QSqlQuery>(c.exec(sql, params));
         return;
     }
-    m_handle = sqlite::handle(c.database());
-    if (sqlite3_prepare16_v2(m_handle, sql.utf16(), int(sql.size() * 2), &m_st, nullptr) != SQLITE_OK)
-        fail(m_handle);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const QByteArray name = ':' + it.key().toUtf8();
-        const int index = sqlite3_bind_parameter_index(m_st, name.constData());
-        if (index <= 0)
-            continue;
-        const QVariant v = c.bindable(it.value());
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(m_st, index);
-        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-            rc = sqlite3_bind_int64(m_st, index, v.toLongLong());
-        } else {
-            const QString s = v.toString();
-            rc = sqlite3_bind_text16(m_st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            fail(m_handle);
-    }
-}
-
-RowReader::~RowReader() {
-    sqlite3_finalize(m_st);
+    m_statement = std::make_unique<sqlite::Statement>(c, sql, params);
+    m_st = m_statement->get();
 }
 
 bool RowReader::next() {
-    if (m_query)
-        return m_query->next();
-    if (!m_st)
-        return false;
-    const int rc = sqlite3_step(m_st);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        fail(m_handle);
-    return false;
+    return m_query ? m_query->next() : m_statement->step();
 }
 
 bool RowReader::isNull(int column) const {

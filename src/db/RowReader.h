@@ -4,15 +4,13 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/SqliteStatement.h"
 
 #include <QDate>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace db {
 
@@ -21,7 +19,6 @@ public:
     // Runs the statement with its named parameters (":NAME", given without the colon). Throws
     // DbError with the engine's text when the statement is refused.
     RowReader(Connection& c, const QString& sql, const QVariantMap& params = {});
-    ~RowReader();
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
 
@@ -32,7 +29,7 @@ public:
     QDate date(int column) const;     // invalid for a null
 
 private:
-    sqlite3* m_handle = nullptr;
+    std::unique_ptr<sqlite::Statement> m_statement; // the file's read
     sqlite3_stmt* m_st = nullptr;
     std::unique_ptr<QSqlQuery> m_query; // a server's read
 };
