@@ -22,12 +22,6 @@ namespace {
     throw ReportError(QStringLiteral("Не удалось записать файл %1").arg(QFileInfo(path).fileName()));
 }
 
-void saveBytes(const QByteArray& bytes, const QString& path) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        cannotWrite(path);
-}
-
 QByteArray csvBytes(const QList<ExportRow>& rows) {
     QString out;
     for (const ExportRow& row : rows) {
@@ -147,6 +141,12 @@ void writeXlsx(const QList<ExportRow>& rows, const QString& path) {
 }
 
 } // namespace
+
+void saveBytes(const QByteArray& bytes, const QString& path) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        cannotWrite(path);
+}
 
 QString csvField(const QString& text) {
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&

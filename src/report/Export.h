@@ -43,4 +43,8 @@ void exportTable(const DataTable& table, ExportFormat format, const QString& pat
 // One CSV field with ";" between fields: quoted when it holds ";", a quote or a line break.
 QString csvField(const QString& text);
 
+// Writes a whole file through a safe save: the old file stays as it was unless every byte was
+// written. Throws ReportError naming the file.
+void saveBytes(const QByteArray& bytes, const QString& path);
+
 } // namespace report

@@ -3,13 +3,13 @@
 // a reopened report exports numbers and dates as such.
 #include "report/PreparedFile.h"
 
+#include "report/Export.h"
 #include "report/FormXml.h"
 #include "report/ReportError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -225,10 +225,7 @@ PreparedReport preparedFromXml(const QByteArray& bytes) {
 }
 
 void savePrepared(const PreparedReport& report, const QString& path) {
-    const QByteArray bytes = preparedToXml(report);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw ReportError(u"Не удалось записать файл %1"_s.arg(QFileInfo(path).fileName()));
+    saveBytes(preparedToXml(report), path);
 }
 
 PreparedReport loadPrepared(const QString& path) {
