@@ -235,11 +235,12 @@ private slots:
     }
 
     // Every row the demo loads is journalled once, under its own key and person, however the
-    // engine journals a load; and a change made after the load is journalled again.
+    // engine journals a load (a server journals a thousand persons at a time while it loads: the
+    // first load crosses that step); and a change made after the load is journalled again.
     void journalsEveryLoadedRow() {
         TestDb t;
         db::Connection& c = t.conn();
-        fill(c, 1, 60);
+        fill(c, 1, 1010);
         fill(c, 2, 60);
         for (const char* table : {"PEOPLE", "PRI", "NEPRIV", "SEROL", "GRISK"}) {
             const QString name = QString::fromLatin1(table);
@@ -252,7 +253,20 @@ private slots:
         QCOMPARE(count(c, u"SELECT COUNT(*) FROM PEOPLE p JOIN JOURNAL j ON j.TABLE_NAME = 'PEOPLE' AND "
                           "j.PERSON_ID = p.ID AND j.ROW_KEY = CAST(p.ID AS VARCHAR(100)) AND "
                           "j.NEW_VALUES LIKE '%' || p.FIO || '%'"_s),
-                 120);
+                 1070);
+        // The load writes the very text the triggers write: a loaded row deleted is journalled by
+        // its trigger with the values the load journalled for it.
+        QStringList persons;
+        for (const char* table : {"PEOPLE", "PRI", "NEPRIV", "SEROL", "GRISK"})
+            persons << QString::number(count(c, u"SELECT MAX(ID) FROM %1"_s.arg(QLatin1String(table))));
+        for (const char* table : {"PRI", "NEPRIV", "SEROL", "GRISK", "PEOPLE"})
+            c.exec(u"DELETE FROM %1 WHERE ID IN (%2)"_s.arg(QLatin1String(table), persons.join(u","_s)));
+        QVERIFY(count(c, u"SELECT COUNT(DISTINCT TABLE_NAME) FROM JOURNAL WHERE CHANGE = 'delete'"_s) == 5);
+        QCOMPARE(count(c,
+                       u"SELECT COUNT(*) FROM JOURNAL d WHERE d.CHANGE = 'delete' AND NOT EXISTS (SELECT 1 "
+                       "FROM JOURNAL i WHERE i.CHANGE = 'insert' AND i.TABLE_NAME = d.TABLE_NAME AND "
+                       "i.ROW_KEY = d.ROW_KEY AND i.NEW_VALUES = d.OLD_VALUES)"_s),
+                 0);
         c.exec(u"UPDATE PEOPLE SET PHONE = '5550101' WHERE ID = (SELECT MIN(ID) FROM PEOPLE)"_s);
         QCOMPARE(
             count(c, u"SELECT COUNT(*) FROM JOURNAL WHERE TABLE_NAME = 'PEOPLE' AND CHANGE = 'update'"_s), 1);

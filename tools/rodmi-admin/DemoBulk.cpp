@@ -83,6 +83,25 @@ int isoDate(const QDate& d, char* out) {
     return std::snprintf(out, 16, "%04d-%02d-%02d", y, m, day);
 }
 
+db::DbError serverFailure(PGconn* server, PGresult* r, const QString& what) {
+    const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(server)).trimmed();
+    PQclear(r);
+    while (PGresult* more = PQgetResult(server))
+        PQclear(more);
+    return db::DbError(u"%1 (%2)"_s.arg(text, what));
+}
+
+// The answers to what was last sent on the connection, by whichever table or statement sent it:
+// the server stores a chunk while the next one is being made, and its answer is read before the
+// connection is used again, so that no failure goes unread.
+void awaitServer(PGconn* server) {
+    while (PGresult* r = PQgetResult(server)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            throw serverFailure(server, r, u"COPY"_s);
+        PQclear(r);
+    }
+}
+
 } // namespace
 
 BulkInsert::BulkInsert(db::Connection& c, const QString& table, const QStringList& columns)
@@ -173,38 +192,19 @@ void BulkInsert::send(QSqlQuery& q, int rowCount) {
     m_pending.clear();
 }
 
-db::DbError BulkInsert::copyFailure(PGresult* r) const {
-    const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_server)).trimmed();
-    PQclear(r);
-    while (PGresult* more = PQgetResult(m_server))
-        PQclear(more);
-    return db::DbError(u"%1 (COPY %2)"_s.arg(text, m_table));
-}
-
-// The answer to the last COPY sent on the connection, by whichever table sent it: the server
-// stores a chunk while the next one is being made, and its answer is read before the connection
-// is used again, so that no failure goes unread.
-void BulkInsert::awaitCopy() {
-    while (PGresult* r = PQgetResult(m_server)) {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK)
-            throw copyFailure(r);
-        PQclear(r);
-    }
-}
-
 void BulkInsert::sendCopy() {
-    awaitCopy();
+    awaitServer(m_server);
     if (m_copy.isEmpty())
         return;
     const QByteArray start =
         u"COPY %1 (%2) FROM STDIN"_s.arg(m_table, m_columns.join(QLatin1Char(','))).toUtf8();
     PGresult* r = PQexec(m_server, start.constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)
-        throw copyFailure(r);
+        throw serverFailure(m_server, r, u"COPY "_s + m_table);
     PQclear(r);
     if (PQputCopyData(m_server, m_copy.constData(), int(m_copy.size())) != 1 ||
         PQputCopyEnd(m_server, nullptr) != 1)
-        throw copyFailure(nullptr);
+        throw serverFailure(m_server, nullptr, u"COPY "_s + m_table);
     m_copy.clear();
 }
 
@@ -237,10 +237,15 @@ void BulkInsert::add(const QVariantList& values) {
     send(*m_full, m_batch);
 }
 
+void BulkInsert::push() {
+    if (m_server)
+        sendCopy();
+}
+
 void BulkInsert::flush() {
     if (m_server) {
         sendCopy();
-        awaitCopy();
+        awaitServer(m_server);
     }
     if (m_pending.isEmpty())
         return;
@@ -249,6 +254,18 @@ void BulkInsert::flush() {
     if (!q.prepare(statement(rowCount)))
         throw db::DbError::fromSql(q.lastError(), m_table);
     send(q, rowCount);
+}
+
+void sendAfterRows(db::Connection& c, const QStringList& statements) {
+    PGconn* server = serverHandle(c);
+    if (!server) {
+        c.execScript(statements);
+        return;
+    }
+    awaitServer(server);
+    const QByteArray sql = statements.join(u";\n"_s).toUtf8();
+    if (!sql.isEmpty() && PQsendQuery(server, sql.constData()) != 1)
+        throw serverFailure(server, nullptr, u"INSERT INTO JOURNAL"_s);
 }
 
 } // namespace demo

@@ -29,6 +29,9 @@ public:
     // Sends what is gathered and waits for the server to have stored it. Must be called before the
     // transaction commits or the connection is used for anything else.
     void flush();
+    // On a server, sends what is gathered without waiting: the server stores it while the next
+    // rows are made.
+    void push();
     qint64 rows() const { return m_rows; }
 
 private:
@@ -37,8 +40,6 @@ private:
     void addDirect(const QVariantList& values);
     [[noreturn]] void failDirect();
     void sendCopy();
-    void awaitCopy();
-    db::DbError copyFailure(pg_result* r) const;
 
     db::Connection& m_c;
     QString m_table;
@@ -52,5 +53,10 @@ private:
     QByteArray m_copy;
     qint64 m_rows = 0;
 };
+
+// Statements that follow rows already sent. On a server they are sent without waiting, and
+// their answer is read before the connection is next used (by a table's rows or the next call);
+// on the file they run at once.
+void sendAfterRows(db::Connection& c, const QStringList& statements);
 
 } // namespace demo

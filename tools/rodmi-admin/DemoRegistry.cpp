@@ -31,6 +31,9 @@ QVariant noDate() {
     return QVariant(QMetaType(QMetaType::QDate));
 }
 
+// Persons whose rows a server journals at a time.
+constexpr int JournalChunk = 1000;
+
 // Ages in five-year bands, shares of a town polyclinic's attached population.
 const double ageBands[] = {6.0, 6.5, 6.0, 5.0, 5.0, 6.5, 8.0, 8.0, 7.5, 7.0,
                            6.0, 6.5, 7.0, 6.0, 4.5, 2.5, 2.0, 1.0, 0.4};
@@ -137,7 +140,7 @@ private:
     int ageInDays();
     Address address();
     Person basics(qint64 serial);
-    QStringList setIndexesAside();
+    QStringList setIndexesAside(const QStringList& keepPersonLed);
     Person person(int id, int card, qint64 serial);
     QList<db::procedures::Dose> vaccinations(const Person& p, const QList<DueProcedure>& due);
     void registerEntry(const Person& p, int entryId);
@@ -490,23 +493,30 @@ void Generator::registerEntry(const Person& p, int entryId) {
 // dropping the secondary indexes of the tables being filled and making them again afterwards
 // (one sort each) is several times faster, on the file and on a server. Both happen inside the load's
 // transaction, so a failed load leaves them as they were. Returns the statements that make them.
-QStringList Generator::setIndexesAside() {
-    const QString tables =
-        QStringLiteral("('PEOPLE', 'CLD', 'PRI', 'NEPRIV', 'SEROL', 'GRISK', 'REESTR', 'PROGNOZ')");
+// The indexes that lead with the person of the tables in `keepPersonLed` stay: persons arrive in
+// order, so they grow at their end, and the journal of each chunk of persons reads through them.
+QStringList Generator::setIndexesAside(const QStringList& keepPersonLed) {
+    const QString tables = QStringLiteral(
+        "('PEOPLE', 'CLD', 'PRI', 'NEPRIV', 'SEROL', 'GRISK', 'REESTR', 'PROGNOZ', 'JOURNAL')");
     // A server keeps its keys' own indexes, which the load's inserts need to stay unique.
     QSqlQuery q = m_c.exec(
         m_c.engine() == db::Engine::Sqlite
-            ? QStringLiteral(
-                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
-                  "upper(tbl_name) IN %1 ORDER BY name")
+            ? QStringLiteral("SELECT m.name, m.sql, upper(m.tbl_name), upper(i.name) FROM sqlite_master m, "
+                             "pragma_index_info(m.name) i WHERE m.type = 'index' AND m.sql IS NOT NULL AND "
+                             "upper(m.tbl_name) IN %1 AND i.seqno = 0 ORDER BY m.name")
                   .arg(tables)
             : QStringLiteral(
-                  "SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.schemaname = current_schema() "
-                  "AND upper(i.tablename) IN %1 AND NOT EXISTS (SELECT 1 FROM pg_constraint k "
-                  "WHERE k.conname = i.indexname) ORDER BY i.indexname")
+                  "SELECT i.indexname, i.indexdef, upper(i.tablename), upper(a.attname) FROM pg_indexes i "
+                  "JOIN pg_index x ON x.indexrelid = to_regclass(quote_ident(i.schemaname) || '.' || "
+                  "quote_ident(i.indexname)) LEFT JOIN pg_attribute a ON a.attrelid = x.indrelid AND "
+                  "a.attnum = x.indkey[0] WHERE i.schemaname = current_schema() AND upper(i.tablename) IN %1 "
+                  "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conname = i.indexname) "
+                  "ORDER BY i.indexname")
                   .arg(tables));
     QStringList names, make;
     while (q.next()) {
+        if (keepPersonLed.contains(q.value(2).toString()) && q.value(3).toString() == u"ID"_s)
+            continue;
         names << q.value(0).toString();
         make << q.value(1).toString();
     }
@@ -520,11 +530,14 @@ Summary Generator::run() {
     QElapsedTimer clock;
     clock.start();
     db::Transaction tx(m_c);
-    const QStringList indexes = setIndexesAside();
-    // A server's journal triggers cost more per row than the load itself: the loaded rows are
-    // journalled afterwards by one statement per table, as the triggers would have journalled them.
+    // The journal triggers cost more per row than the load itself: the loaded rows are journalled
+    // by one statement per table, as the triggers would have journalled them. A server journals
+    // each chunk of persons while the next chunk is made: its processor does that work beside the
+    // generator's instead of after it.
     const QStringList journalled =
         db::schema::journalledByTrigger(m_c, {u"PEOPLE"_s, u"PRI"_s, u"NEPRIV"_s, u"SEROL"_s, u"GRISK"_s});
+    const bool journalAlong = m_c.engine() == db::Engine::Postgres && !journalled.isEmpty();
+    const QStringList indexes = setIndexesAside(journalAlong ? journalled : QStringList());
     db::schema::setJournalTriggers(m_c, journalled, false);
 
     const int firstId = m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PEOPLE")).toInt() + 1;
@@ -568,6 +581,13 @@ Summary Generator::run() {
     // two persons share a policy number.
     const qint64 serialBase = firstId + firstEntry;
     const int step = std::max(1, m_o.persons / 20);
+    int journalledTo = firstId;
+    auto journalAlongside = [&](int to) {
+        for (BulkInsert* b : {m_people.get(), m_pri.get(), m_nepriv.get(), m_serol.get(), m_grisk.get()})
+            b->push();
+        sendAfterRows(m_c, db::schema::journalLoadedRows(m_c.engine(), journalled, journalledTo, to));
+        journalledTo = to;
+    };
     int entry = firstEntry;
     for (int i = 0; i < m_o.persons; ++i) {
         // The register lists about half of the registry's persons, and as many people the
@@ -577,6 +597,8 @@ Summary Generator::run() {
             registerEntry(p, entry++);
         if (m_rnd.chance(0.5))
             registerEntry(basics(serialBase + m_o.persons + i), entry++);
+        if (journalAlong && (i + 1) % JournalChunk == 0)
+            journalAlongside(firstId + i + 1);
         if ((i + 1) % step == 0 || i + 1 == m_o.persons)
             say(QStringLiteral("Пациентов: %1 из %2, %3 с")
                     .arg(i + 1)
@@ -588,7 +610,8 @@ Summary Generator::run() {
         b->flush();
     if (!journalled.isEmpty())
         say(u"Журнал изменений..."_s);
-    db::schema::journalLoadedRows(m_c, journalled, firstId);
+    m_c.execScript(
+        db::schema::journalLoadedRows(m_c.engine(), journalled, journalledTo, firstId + m_o.persons));
     db::schema::setJournalTriggers(m_c, journalled, true);
     if (!indexes.isEmpty())
         say(QStringLiteral("Индексы..."));

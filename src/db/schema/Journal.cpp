@@ -2,6 +2,8 @@
 
 #include "db/schema/Ddl.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <tuple>
 
@@ -109,29 +111,66 @@ QString journalInsert(const JournalledTable& j, Engine engine, Event event) {
     return {};
 }
 
-// The journal rows of every row of a table whose person is :FIRST or later, in key order. The
-// values are the object the server trigger aggregates, its null members left out, built by one
-// call per row instead of a subquery: the same jsonb, so the same text.
-QString journalInserted(const JournalledTable& j) {
+// The journal rows of every row of a table whose person is from `firstPerson` up to `endPerson`,
+// in key order, with
+// the very text its insert trigger would have written, built by cheaper means than the trigger's
+// aggregate over one row per column.
+// - Server: the trigger's jsonb prints its members ordered by the name's length, then its bytes,
+//   as "name": value separated by ", ", null members left out. concat_ws skips the members whose
+//   value is null; whole numbers print as themselves, every other value as its own jsonb.
+// - File: the trigger's json_group_object keeps the columns' order and leaves out null members;
+//   merging an object of every column into an empty one drops the null members the same way.
+QString journalInserted(const JournalledTable& j, Engine engine, int firstPerson, int endPerson) {
     const Table& t = *j.table;
-    QStringList keys, objects, pairs;
+    const bool server = engine == Engine::Postgres;
+    QStringList keys;
     for (const Column* c : journalKeyColumns(t))
         keys << u"NEW."_s + name(c->name);
-    for (const Column* c : journalledColumns(t)) {
-        pairs << u"'%1', NEW.%1"_s.arg(name(c->name));
-        // A function takes at most a hundred arguments.
-        if (pairs.size() == 50) {
-            objects << u"jsonb_build_object(%1)"_s.arg(pairs.join(u", "_s));
-            pairs.clear();
+    std::vector<const Column*> columns = journalledColumns(t);
+    QString values;
+    if (server) {
+        std::stable_sort(columns.begin(), columns.end(), [](const Column* a, const Column* b) {
+            const auto la = std::strlen(a->name), lb = std::strlen(b->name);
+            return la != lb ? la < lb : std::strcmp(a->name, b->name) < 0;
+        });
+        QStringList members;
+        for (const Column* c : columns) {
+            const bool whole = c->type == Type::Int || c->type == Type::BigInt || c->type == Type::Bit;
+            members << (whole ? u"'\"%1\": ' || NEW.%1"_s : u"'\"%1\": ' || to_jsonb(NEW.%1)::text"_s)
+                           .arg(name(c->name));
         }
+        // A function takes at most a hundred arguments: long rows join their members in parts,
+        // an empty part being null so that it adds no separator.
+        while (members.size() > 90) {
+            QStringList part = members.mid(0, 90);
+            members = members.mid(90);
+            members.prepend(u"NULLIF(concat_ws(', ', %1), '')"_s.arg(part.join(u", "_s)));
+        }
+        values = u"'{' || concat_ws(', ', %1) || '}'"_s.arg(members.join(u", "_s));
+    } else {
+        // A function takes at most a hundred arguments: the object is merged in parts.
+        QStringList pairs;
+        values = u"'{}'"_s;
+        auto merge = [&] {
+            values = u"json_patch(%1, json_object(%2))"_s.arg(values, pairs.join(u", "_s));
+            pairs.clear();
+        };
+        for (const Column* c : columns) {
+            pairs << u"'%1', NEW.%1"_s.arg(name(c->name));
+            if (pairs.size() == 50)
+                merge();
+        }
+        if (!pairs.isEmpty())
+            merge();
     }
-    if (!pairs.isEmpty() || objects.isEmpty())
-        objects << u"jsonb_build_object(%1)"_s.arg(pairs.join(u", "_s));
+    const QString now = server ? u"LOCALTIMESTAMP(0)"_s : u"datetime('now', 'localtime')"_s;
+    const QString login = server ? u"session_user"_s : u"rodmi_login()"_s;
     return u"INSERT INTO JOURNAL (CHANGED_AT, LOGIN, TABLE_NAME, ROW_KEY, CHANGE, PERSON_ID, OLD_VALUES, "
-           "NEW_VALUES) SELECT LOCALTIMESTAMP(0), session_user, '%1', %2, 'insert', %3, NULL, "
-           "jsonb_strip_nulls(%4)::text FROM %1 AS NEW WHERE %3 >= :FIRST ORDER BY %5"_s.arg(
-               name(t.name), keyText(t, "NEW"), person(j, "NEW"), objects.join(u" || "_s),
-               keys.join(u", "_s));
+           "NEW_VALUES) SELECT %1, %2, '%3', %4, 'insert', %5, NULL, %6 FROM %3 AS NEW WHERE %5 >= %7 AND "
+           "%5 < %8 ORDER BY %9"_s.arg(now, login, name(t.name), keyText(t, "NEW"), person(j, "NEW"), values)
+               .arg(firstPerson)
+               .arg(endPerson)
+               .arg(keys.join(u", "_s));
 }
 
 // The journalled table of that name whose rows belong to a person.
@@ -142,15 +181,20 @@ std::optional<JournalledTable> personTable(const QString& table) {
     return std::nullopt;
 }
 
+constexpr std::tuple<Event, const char*, const char*> kSqliteEvents[] = {
+    {Event::Insert, "INS", "INSERT"}, {Event::Update, "UPD", "UPDATE"}, {Event::Delete, "DEL", "DELETE"}};
+
+QString sqliteTrigger(const JournalledTable& j, const std::tuple<Event, const char*, const char*>& e) {
+    const auto& [event, suffix, when] = e;
+    return QStringLiteral("CREATE TRIGGER %1_JOURNAL_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
+        .arg(name(j.table->name), QLatin1String(suffix), QLatin1String(when),
+             journalInsert(j, Engine::Sqlite, event));
+}
+
 QStringList sqliteTriggers(const JournalledTable& j) {
-    const QString t = name(j.table->name);
     QStringList out;
-    for (auto [event, suffix, when] :
-         {std::tuple{Event::Insert, "INS", "INSERT"}, std::tuple{Event::Update, "UPD", "UPDATE"},
-          std::tuple{Event::Delete, "DEL", "DELETE"}})
-        out << QStringLiteral("CREATE TRIGGER %1_JOURNAL_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
-                   .arg(t, QLatin1String(suffix), QLatin1String(when),
-                        journalInsert(j, Engine::Sqlite, event));
+    for (const auto& e : kSqliteEvents)
+        out << sqliteTrigger(j, e);
     return out;
 }
 
@@ -233,31 +277,42 @@ QStringList journalStatements(Engine engine) {
 }
 
 QStringList journalledByTrigger(Connection& c, const QStringList& tables) {
-    if (c.engine() != Engine::Postgres)
-        return {};
+    const bool server = c.engine() == Engine::Postgres;
     QStringList out;
     for (const QString& t : tables) {
         if (!personTable(t))
             continue;
         const QVariant on =
-            c.scalar(u"SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass(:t) AND tgname = :g "
-                     "AND tgenabled <> 'D'"_s,
-                     {{u"t"_s, t.toLower()}, {u"g"_s, (t + u"_JOURNAL"_s).toLower()}});
+            server ? c.scalar(u"SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass(:t) AND tgname = :g "
+                              "AND tgenabled <> 'D'"_s,
+                              {{u"t"_s, t.toLower()}, {u"g"_s, (t + u"_JOURNAL"_s).toLower()}})
+                   : c.scalar(u"SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = :g"_s,
+                              {{u"g"_s, t + u"_JOURNAL_INS"_s}});
         if (on.isValid())
             out << t;
     }
     return out;
 }
 
+// The file cannot disable a trigger: its insert trigger is dropped and made again, inside the
+// load's transaction all the same.
 void setJournalTriggers(Connection& c, const QStringList& tables, bool enabled) {
-    for (const QString& t : tables)
-        c.exec(u"ALTER TABLE %1 %2 TRIGGER %1_JOURNAL"_s.arg(t, enabled ? u"ENABLE"_s : u"DISABLE"_s));
+    for (const QString& t : tables) {
+        if (c.engine() == Engine::Postgres)
+            c.exec(u"ALTER TABLE %1 %2 TRIGGER %1_JOURNAL"_s.arg(t, enabled ? u"ENABLE"_s : u"DISABLE"_s));
+        else if (!enabled)
+            c.exec(u"DROP TRIGGER %1_JOURNAL_INS"_s.arg(t));
+        else if (const std::optional<JournalledTable> j = personTable(t))
+            c.exec(sqliteTrigger(*j, kSqliteEvents[0]));
+    }
 }
 
-void journalLoadedRows(Connection& c, const QStringList& tables, int firstPerson) {
+QStringList journalLoadedRows(Engine engine, const QStringList& tables, int firstPerson, int endPerson) {
+    QStringList out;
     for (const QString& t : tables)
         if (const std::optional<JournalledTable> j = personTable(t))
-            c.exec(journalInserted(*j), {{u"FIRST"_s, firstPerson}});
+            out << journalInserted(*j, engine, firstPerson, endPerson);
+    return out;
 }
 
 void addJournal(Connection& c) {

@@ -34,15 +34,17 @@ std::vector<const Column*> journalKeyColumns(const Table& table);
 // journalled as if typed.
 QStringList journalStatements(Engine engine);
 
-// A bulk load on a server journals its rows by one statement per table rather than by a trigger
-// call per row, which costs more than the load itself. The load sets aside the row triggers of
+// A bulk load journals its rows by one statement per table rather than by a trigger call per
+// row, which costs more than the load itself. The load sets aside the row triggers of
 // the journalled tables it fills whose journal is in force, and afterwards journals the rows
-// whose person is `firstPerson` or later, exactly as the triggers would have, and turns them on
-// again: all in the load's own transaction, so that a failed load leaves both as they were.
-// The tables among `tables` (upper-case names) journalled by an enabled trigger on this server.
+// whose persons it made, exactly as the triggers would have, and turns them on again: all in the
+// load's own transaction, so that a failed load leaves both as they were.
+// The tables among `tables` (upper-case names) journalled by an enabled trigger.
 QStringList journalledByTrigger(Connection& c, const QStringList& tables);
 void setJournalTriggers(Connection& c, const QStringList& tables, bool enabled);
-void journalLoadedRows(Connection& c, const QStringList& tables, int firstPerson);
+// The statements that journal the rows of `tables` whose person is from `firstPerson` up to
+// `endPerson` (not included); a load on a server sends them while it makes the next persons.
+QStringList journalLoadedRows(Engine engine, const QStringList& tables, int firstPerson, int endPerson);
 
 // The migration that gives an existing registry its journal.
 void addJournal(Connection& c);
