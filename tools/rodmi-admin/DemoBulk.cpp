@@ -29,6 +29,13 @@ PGconn* serverHandle(db::Connection& c) {
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+// yyyy-MM-dd, the form of a date both engines read, without going through a string class.
+int isoDate(const QDate& d, char* out) {
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    return std::snprintf(out, 16, "%04d-%02d-%02d", y, m, day);
+}
+
 // One value in COPY's text form: \N for null, the escapes for the characters that end a field
 // or a line.
 void copyValue(const QVariant& v, QByteArray& out) {
@@ -47,9 +54,11 @@ void copyValue(const QVariant& v, QByteArray& out) {
     case QMetaType::Double:
         out += QByteArray::number(v.toDouble(), 'g', 17);
         return;
-    case QMetaType::QDate:
-        out += v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QDate: {
+        char buf[16];
+        out.append(buf, isoDate(v.toDate(), buf));
         return;
+    }
     default:
         for (const char ch : v.toString().toUtf8()) {
             switch (ch) {
@@ -74,13 +83,6 @@ void copyValue(const QVariant& v, QByteArray& out) {
 
 sqlite3* sqliteHandle(db::Connection& c) {
     return c.engine() == db::Engine::Sqlite ? db::sqlite::handle(c.database()) : nullptr;
-}
-
-// yyyy-MM-dd, the embedded file's form of a date, without going through a string class.
-int isoDate(const QDate& d, char* out) {
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    return std::snprintf(out, 16, "%04d-%02d-%02d", y, m, day);
 }
 
 db::DbError serverFailure(PGconn* server, PGresult* r, const QString& what) {
