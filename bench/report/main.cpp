@@ -1,7 +1,8 @@
 // A report grouped by infection over 100,000 vaccinations of a demo registry, with a count and a
 // sum of doses for each infection and in all and "page N of M" on every page: the time until its
-// first page is painted (what the preview shows first), the time to write the whole PDF, and the
-// peak memory of each. Goals: first page under 1 s, whole PDF under 10 s, under 500 MB.
+// first page is painted (what the preview shows first, before it lays out the rest), the time to
+// write the whole PDF, and the peak memory of each. Goals: first page under 1 s, whole PDF under
+// 10 s, under 500 MB.
 //   bench_report [PERSONS] [ROWS]
 #include "BenchSupport.h"
 #include "report/Layout.h"
@@ -78,7 +79,9 @@ int measure(const QString& file, int rows, bool whole) {
         *c, sql, form,
         {QStringLiteral("bench"), QDate(2000, 1, 1), QDate(2030, 12, 31), QDate::currentDate()});
     const double queried = t.nsecsElapsed() / 1e6;
-    const report::PreparedReport r = report::buildReport(form, data.inputs());
+    // The preview lays out the first page, paints it, and only then the rest.
+    const report::PreparedReport r =
+        whole ? report::buildReport(form, data.inputs()) : report::buildFirstPages(form, data.inputs(), 1);
     const double laidOut = t.nsecsElapsed() / 1e6;
     if (whole) {
         QTemporaryDir dir;
@@ -123,21 +126,22 @@ int main(int argc, char** argv) {
             }
         bench::line(
             QStringLiteral("Report grouped by infection, %1 vaccination rows of %2 persons, %3 pages:")
-                .arg(first.value(u"rows"_s), QString::number(persons), first.value(u"pages"_s)));
+                .arg(first.value(u"rows"_s), QString::number(persons), pdf.value(u"pages"_s)));
         bench::line(
-            QStringLiteral("  first page painted: %1 ms, processor %5 ms (query %2 ms, layout %3 ms), "
+            QStringLiteral("  first page painted: %1 ms, processor %5 ms (query %2 ms, its layout %3 ms), "
                            "peak %4 MB (goal under 1 s)")
                 .arg(first.value(u"ms"_s).toDouble(), 0, 'f', 0)
                 .arg(first.value(u"query_ms"_s).toDouble(), 0, 'f', 0)
                 .arg(first.value(u"layout_ms"_s).toDouble(), 0, 'f', 0)
                 .arg(first.value(u"peak_mb"_s).toDouble(), 0, 'f', 0)
                 .arg(first.value(u"cpu_ms"_s).toDouble(), 0, 'f', 0));
-        bench::line(QStringLiteral("  whole PDF written: %1 ms, processor %4 ms, %2 MB file, peak %3 MB "
-                                   "(goals under 10 s, under 500 MB)")
+        bench::line(QStringLiteral("  whole PDF written: %1 ms, processor %4 ms (layout %5 ms), %2 MB file, "
+                                   "peak %3 MB (goals under 10 s, under 500 MB)")
                         .arg(pdf.value(u"ms"_s).toDouble(), 0, 'f', 0)
                         .arg(pdf.value(u"pdf_bytes"_s).toDouble() / 1e6, 0, 'f', 1)
                         .arg(pdf.value(u"peak_mb"_s).toDouble(), 0, 'f', 0)
-                        .arg(pdf.value(u"cpu_ms"_s).toDouble(), 0, 'f', 0));
+                        .arg(pdf.value(u"cpu_ms"_s).toDouble(), 0, 'f', 0)
+                        .arg(pdf.value(u"layout_ms"_s).toDouble(), 0, 'f', 0));
     } catch (const db::DbError& e) {
         bench::line(e.text());
         return 1;

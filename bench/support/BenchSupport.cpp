@@ -29,6 +29,14 @@ void fill(db::Connection& c, int persons) {
     demo::fillRegistry(c, o);
 }
 
+void upgradeKept(db::Connection& c) {
+    const int from = db::schemaVersion(c);
+    if (from > 0 && from < db::currentSchemaVersion()) {
+        line(QStringLiteral("(upgrading the kept demo registry from schema version %1)").arg(from));
+        db::upgradeRegistry(c);
+    }
+}
+
 } // namespace
 
 void line(const QString& text) {
@@ -40,8 +48,11 @@ QString demoFile(int persons) {
     const QString dir = qEnvironmentVariable("RODMI_BENCH_DIR", QStringLiteral("/tmp/rodmi-bench"));
     QDir().mkpath(dir);
     const QString file = QStringLiteral("%1/demo-%2.rdb").arg(dir).arg(persons);
-    if (QFile::exists(file))
+    if (QFile::exists(file)) {
+        // A registry kept from an older program is measured at this program's schema.
+        upgradeKept(*openRegistry(file));
         return file;
+    }
     const QString making = file + QStringLiteral(".making");
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(making + QLatin1String(suffix));
@@ -84,6 +95,8 @@ QString demoServer(int persons) {
                  .arg(persons)
                  .arg(name));
         db::createRegistry(*c);
+    } else {
+        upgradeKept(*c);
     }
     // The load is one transaction: the registry there is either empty or whole.
     if (c->scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt() == 0) {

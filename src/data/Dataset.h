@@ -164,6 +164,9 @@ public:
 
     // Field types by name for columns whose engine reports plain text (dates kept as ISO text).
     void setFieldType(const QString& field, QMetaType::Type type);
+    // Texts kept as the engine sends them and made strings only when read (RowStore): for rows
+    // read once and mostly not at all. Set before opening.
+    void setTextsKeptAsRead(bool kept) { m_store.setTextsKeptAsRead(kept); }
 
     // ---- opening -----------------------------------------------------------------------------
     void open();

@@ -64,7 +64,10 @@ bool readRows(db::Connection& c, const QString& sql, const QVariantMap& params,
                 const qsizetype length = sqlite3_column_bytes(st, i);
                 qint64 day = 0;
                 int ms = 0;
-                if (type == QMetaType::QString)
+                // A column of no declared type (a view's computed text) takes a text as it is,
+                // unless it has the length of an ISO date or moment, which it may be.
+                if (type == QMetaType::QString ||
+                    (type == QMetaType::UnknownType && length != 10 && length != 19 && length != 23))
                     store.appendUtf8(i, text, length);
                 else if ((type == QMetaType::QDate || type == QMetaType::QDateTime) &&
                          db::isoDay(text, length, day, ms))

@@ -48,6 +48,11 @@ RowStore::Storage RowStore::storageFor(QMetaType::Type type) {
     }
 }
 
+void RowStore::setStorage(Column& c, Storage storage) const {
+    c.storage = storage;
+    c.utf8 = storage == Storage::Text && m_textsAsRead;
+}
+
 void RowStore::reset(const QStringList& names, const QList<QMetaType::Type>& types) {
     clear();
     m_names = names;
@@ -59,7 +64,7 @@ void RowStore::reset(const QStringList& names, const QList<QMetaType::Type>& typ
             m_index.insert(key, i);
         const QMetaType::Type t = types.value(i, QMetaType::UnknownType);
         m_columns[i].type = t;
-        m_columns[i].storage = storageFor(t);
+        setStorage(m_columns[i], storageFor(t));
     }
 }
 
@@ -143,7 +148,7 @@ void RowStore::promote(Column& c, const QVariant& v) {
         if (s == Storage::Unset)
             return;
         Column n;
-        n.storage = s;
+        setStorage(n, s);
         n.type = QMetaType::Type(v.typeId());
         for (int r = 0; r < m_rows; ++r)
             store(n, r, QVariant(), true);
@@ -196,9 +201,13 @@ void RowStore::store(Column& c, int row, const QVariant& v, bool append) {
         }
         break;
     case Storage::Text: {
-        qint64 start = qint64(c.chars.size());
+        qint64 start = qint64(c.utf8 ? c.bytes.size() : c.chars.size());
         qint32 len = -1;
-        if (!null) {
+        if (!null && c.utf8) {
+            const QByteArray s = v.toString().toUtf8();
+            len = qint32(s.size());
+            c.bytes.insert(c.bytes.end(), s.constData(), s.constData() + s.size());
+        } else if (!null) {
             const QString s = v.toString();
             len = qint32(s.size());
             c.chars.insert(c.chars.end(), reinterpret_cast<const char16_t*>(s.constData()),
@@ -242,6 +251,8 @@ QVariant RowStore::get(const Column& c, int row) const {
     case Storage::Text:
         if (c.lengths[r] < 0)
             return QVariant(QMetaType(QMetaType::QString));
+        if (c.utf8)
+            return QString::fromUtf8(c.bytes.data() + c.starts[r], c.lengths[r]);
         return QString(reinterpret_cast<const QChar*>(c.chars.data() + c.starts[r]), c.lengths[r]);
     case Storage::Variant:
         return c.variants[r];
@@ -281,7 +292,7 @@ void RowStore::appendCell(int column, const QVariant& v) {
 
 void RowStore::appendText(int column, const char16_t* text, qsizetype length) {
     Column& c = m_columns[size_t(column)];
-    if (c.storage != Storage::Text) {
+    if (c.storage != Storage::Text || c.utf8) {
         appendCell(column, QString(reinterpret_cast<const QChar*>(text), length));
         return;
     }
@@ -294,6 +305,12 @@ void RowStore::appendUtf8(int column, const char* text, qsizetype length) {
     Column& c = m_columns[size_t(column)];
     if (c.storage != Storage::Text) {
         appendCell(column, QString::fromUtf8(text, length));
+        return;
+    }
+    if (c.utf8) {
+        c.starts.push_back(qint64(c.bytes.size()));
+        c.lengths.push_back(qint32(length));
+        c.bytes.insert(c.bytes.end(), text, text + length);
         return;
     }
     // A UTF-8 text never needs more UTF-16 units than it has bytes.
@@ -358,7 +375,7 @@ void RowStore::appendNull(int column) {
         c.nulls.push_back(true);
         break;
     case Storage::Text:
-        c.starts.push_back(qint64(c.chars.size()));
+        c.starts.push_back(qint64(c.utf8 ? c.bytes.size() : c.chars.size()));
         c.lengths.push_back(-1);
         break;
     case Storage::Variant:
@@ -465,7 +482,7 @@ qint64 RowStore::bytes() const {
     qint64 n = 0;
     for (const Column& c : m_columns) {
         n += qint64(c.ints.capacity() * sizeof(qint64) + c.doubles.capacity() * sizeof(double) +
-                    c.nulls.capacity() / 8 + c.chars.capacity() * sizeof(char16_t) +
+                    c.nulls.capacity() / 8 + c.chars.capacity() * sizeof(char16_t) + c.bytes.capacity() +
                     c.starts.capacity() * sizeof(qint64) + c.lengths.capacity() * sizeof(qint32) +
                     c.variants.capacity() * sizeof(QVariant));
     }

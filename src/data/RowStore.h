@@ -17,6 +17,9 @@ public:
     // Starts an empty store with these columns; a type of UnknownType lets the first value decide.
     void reset(const QStringList& names, const QList<QMetaType::Type>& types);
     void clear(); // no columns, no rows
+    // Texts kept as the engine sends them (UTF-8) and made strings only when read: for rows read
+    // once and mostly not at all, as a report's. Set before the columns; kept across resets.
+    void setTextsKeptAsRead(bool kept) { m_textsAsRead = kept; }
 
     int columnCount() const { return int(m_columns.size()); }
     int rowCount() const { return m_rows; }
@@ -60,12 +63,15 @@ private:
         std::vector<qint64> ints;       // Int, Date (Julian day), DateTime (ms since day 0)
         std::vector<double> doubles;    // Double
         std::vector<bool> nulls;        // Int, Double, Date, DateTime, Unset
+        bool utf8 = false;              // Text: kept in `bytes` as read, not in `chars`
         std::vector<char16_t> chars;    // Text: every value one after another
+        std::vector<char> bytes;        // Text kept as read: every value one after another
         std::vector<qint64> starts;     // Text: where each value begins
         std::vector<qint32> lengths;    // Text: its length, -1 for null
         std::vector<QVariant> variants; // anything else
     };
     static Storage storageFor(QMetaType::Type type);
+    void setStorage(Column& c, Storage storage) const;
     static bool fits(const Column& c, const QVariant& v);
     void promote(Column& c, const QVariant& v);
     void store(Column& c, int row, const QVariant& v, bool append);
@@ -77,6 +83,7 @@ private:
     QHash<QString, int> m_index; // upper-case name -> column
     std::vector<Column> m_columns;
     int m_rows = 0;
+    bool m_textsAsRead = false;
 };
 
 } // namespace data

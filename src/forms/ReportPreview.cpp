@@ -86,6 +86,7 @@ protected:
                        QColor(255, 240, 120));
         }
         report::paintPage(p, m_owner.m_report, m_owner.m_page, dpm);
+        m_owner.completeAfterPaint();
     }
 
 private:
@@ -136,8 +137,10 @@ ReportPreview::ReportPreview(report::PreparedReport report, const QString& title
     bar->addWidget(m_pageLabel);
     add(QStringLiteral("NextBtn"), QStringLiteral(">"), QKeySequence(Qt::Key_PageDown),
         [this] { setPage(m_page + 1); });
-    add(QStringLiteral("LastBtn"), QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End),
-        [this] { setPage(pageCount() - 1); });
+    add(QStringLiteral("LastBtn"), QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] {
+        if (completeLayout())
+            setPage(pageCount() - 1);
+    });
     bar->addSeparator();
     add(QStringLiteral("ZoomInBtn"), QStringLiteral("Увеличить"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
         [this] { zoomIn(); });
@@ -179,14 +182,49 @@ ReportPreview::ReportPreview(report::PreparedReport report, const QString& title
     showPage();
 }
 
+ReportPreview::ReportPreview(const report::Form& form, const report::ReportInputs& inputs,
+                             const QString& title, Ui& ui, QWidget* parent)
+    : ReportPreview(report::buildFirstPages(form, inputs, 1), title, ui, parent) {
+    if (!m_report.complete)
+        m_rest = inputs;
+}
+
 ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::showPage() {
-    m_pageLabel->setText(QStringLiteral("Стр. %1 из %2").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
+    const QString count = m_report.complete ? QString::number(pageCount()) : QStringLiteral("…");
+    m_pageLabel->setText(QStringLiteral("Стр. %1 из %2").arg(pageCount() ? m_page + 1 : 0).arg(count));
     m_view->relayout();
 }
 
+// The rest is laid out once the first page is on the screen, from the event loop.
+void ReportPreview::completeAfterPaint() {
+    if (m_report.complete || m_completionQueued)
+        return;
+    m_completionQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { completeLayout(); }, Qt::QueuedConnection);
+}
+
+bool ReportPreview::completeLayout() {
+    if (m_report.complete)
+        return true;
+    const bool done = m_ui.guarded([this] { m_report = report::buildReport(*m_report.form, *m_rest); });
+    m_rest.reset();
+    if (!done) {
+        // Nothing is printed or saved from a report that could not be laid out whole.
+        m_report.pages.clear();
+        m_report.complete = true;
+        reject();
+        return false;
+    }
+    showPage();
+    return true;
+}
+
 void ReportPreview::setPage(int page) {
+    if (page >= pageCount() && !completeLayout())
+        return;
     const int p = std::clamp(page, 0, std::max(0, pageCount() - 1));
     if (p == m_page)
         return;
@@ -214,7 +252,7 @@ void ReportPreview::fitWidth() {
 }
 
 bool ReportPreview::find(const QString& text) {
-    if (text.isEmpty() || pageCount() == 0)
+    if (text.isEmpty() || !completeLayout() || pageCount() == 0)
         return false;
     // Start after the last match; the search goes round to the first page once.
     int page = m_foundPage >= 0 ? m_foundPage : 0;
@@ -250,7 +288,7 @@ bool ReportPreview::save() {
     request.filter = filters.join(QStringLiteral(";;"));
     request.defaultSuffix = QStringLiteral("pdf");
     const QString path = m_ui.saveFile(request);
-    if (path.isEmpty())
+    if (path.isEmpty() || !completeLayout())
         return false;
     return m_ui.guarded([&] {
         if (QFileInfo(path).suffix().compare(QStringLiteral("frp"), Qt::CaseInsensitive) == 0)
@@ -270,6 +308,7 @@ bool ReportPreview::openPrepared() {
         return false;
     return m_ui.guarded([&] {
         m_report = report::loadPrepared(path);
+        m_rest.reset();
         m_foundPage = m_foundItem = -1;
         m_page = 0;
         showPage();
@@ -278,6 +317,8 @@ bool ReportPreview::openPrepared() {
 }
 
 void ReportPreview::print() {
+    if (!completeLayout())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_title);
     printer.setPageLayout(

@@ -5,9 +5,11 @@
 // reports).
 #pragma once
 
+#include "report/Layout.h"
 #include "report/Prepared.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -21,10 +23,21 @@ class ReportPreview : public QDialog {
     Q_OBJECT
 public:
     ReportPreview(report::PreparedReport report, const QString& title, Ui& ui, QWidget* parent = nullptr);
+    // A report over many rows: its first page is shown at once and the rest laid out right after
+    // that page is painted ("Стр. 1 из …" until then). The tables of `inputs` must outlive the
+    // preview.
+    ReportPreview(const report::Form& form, const report::ReportInputs& inputs, const QString& title, Ui& ui,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     const report::PreparedReport& report() const { return m_report; }
+    // The pages laid out so far: all of them once the layout is complete.
     int pageCount() const { return m_report.pageCount(); }
+    bool isComplete() const { return m_report.complete; }
+    // Lays out the rest of the report now (nothing when it is whole); every command that needs
+    // the whole report does this first. False, the failure shown and the preview closed, when the
+    // layout fails.
+    bool completeLayout();
     int currentPage() const { return m_page; } // 0-based
     void setPage(int page);
     double zoom() const { return m_zoom; }
@@ -46,6 +59,7 @@ public:
 private:
     class PageView;
     void showPage();
+    void completeAfterPaint();
 
     report::PreparedReport m_report;
     QString m_title;
@@ -58,6 +72,8 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_pageLabel;
     QLineEdit* m_findEdit;
+    std::optional<report::ReportInputs> m_rest; // what the rest of the report is laid out from
+    bool m_completionQueued = false;
 };
 
 } // namespace forms

@@ -53,7 +53,9 @@ struct Scope {
 
 class Builder : public EvalContext {
 public:
-    Builder(const Form& form, const ReportInputs& in) : m_form(form), m_in(in) {}
+    // A page limit above zero stops the layout once that many pages are whole.
+    Builder(const Form& form, const ReportInputs& in, int pageLimit = 0)
+        : m_form(form), m_in(in), m_pageLimit(pageLimit) {}
 
     PreparedReport run() {
         compile();
@@ -72,11 +74,15 @@ public:
         }
         if (m_data)
             runRows(n);
-        m_row = n > 0 ? n - 1 : -1;
-        m_scope = m_all;
-        if (m_summary)
-            emitBand(*m_summary);
-        finishPage();
+        if (!pastLimit()) {
+            m_row = n > 0 ? n - 1 : -1;
+            m_scope = m_all;
+            if (m_summary)
+                emitBand(*m_summary);
+            finishPage();
+        }
+        if (pastLimit())
+            keepFirstPages();
         resolveDeferred();
         return std::move(m_out);
     }
@@ -108,7 +114,7 @@ public:
         case VariableSlot::Page:
             return m_page;
         case VariableSlot::TotalPages:
-            return m_totalPages;
+            return m_out.complete ? QVariant(m_totalPages) : QVariant(u"…"_s);
         case VariableSlot::Line:
             return m_row + 1;
         case VariableSlot::Input:
@@ -320,7 +326,20 @@ private:
                     emitBand(*m_groupFooters[k]);
                 }
             }
+            if (pastLimit())
+                return;
         }
+    }
+
+    // ---- the first pages alone ----
+    // A page after the limit has begun: the pages before it are whole.
+    bool pastLimit() const { return m_pageLimit > 0 && m_out.pages.size() > size_t(m_pageLimit); }
+
+    // The pages after the limit go; the number of pages is not known.
+    void keepFirstPages() {
+        m_out.pages.resize(size_t(m_pageLimit));
+        m_out.complete = false;
+        std::erase_if(m_deferred, [this](const Deferred& d) { return d.page >= size_t(m_pageLimit); });
     }
 
     // ---- pages ----
@@ -589,6 +608,7 @@ private:
 
     const Form& m_form;
     const ReportInputs& m_in;
+    const int m_pageLimit;
     std::vector<CompiledBand> m_bands;
     CompiledBand* m_title = nullptr;
     CompiledBand* m_pageHeader = nullptr;
@@ -617,14 +637,22 @@ private:
     double m_pageTop = 0;
 };
 
-} // namespace
-
-PreparedReport buildReport(const Form& form, const ReportInputs& inputs) {
+PreparedReport build(const Form& form, const ReportInputs& inputs, int pageLimit) {
     auto kept = std::make_shared<const Form>(form);
-    Builder b(*kept, inputs);
+    Builder b(*kept, inputs, pageLimit);
     PreparedReport r = b.run();
     r.form = std::move(kept);
     return r;
+}
+
+} // namespace
+
+PreparedReport buildReport(const Form& form, const ReportInputs& inputs) {
+    return build(form, inputs, 0);
+}
+
+PreparedReport buildFirstPages(const Form& form, const ReportInputs& inputs, int pages) {
+    return build(form, inputs, std::max(pages, 1));
 }
 
 QFont objectFont(const FontSpec& item) {

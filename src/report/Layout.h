@@ -26,6 +26,11 @@ struct ReportInputs {
 // Throws ReportError when an expression of the form is wrong or names what is not there.
 PreparedReport buildReport(const Form& form, const ReportInputs& inputs);
 
+// The first `pages` pages alone, laid out as buildReport lays them, to be shown while the whole
+// report is laid out. Unless they are all the report has (`complete`), the number of pages is not
+// known yet: a text showing it has "…" in its place.
+PreparedReport buildFirstPages(const Form& form, const ReportInputs& inputs, int pages);
+
 // The font an object is drawn with.
 QFont objectFont(const FontSpec& item);
 // The height, in mm, that a text takes in a box `widthMm` wide.

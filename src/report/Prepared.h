@@ -44,6 +44,8 @@ struct PreparedReport {
     double pageHeight = 297;
     bool landscape = false;
     std::vector<PreparedPage> pages;
+    // False for the first pages alone of a report that has more (buildFirstPages).
+    bool complete = true;
     int pageCount() const { return int(pages.size()); }
     // The texts of every page, in the order they were placed.
     QStringList texts() const;

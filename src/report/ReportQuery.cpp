@@ -129,6 +129,8 @@ std::unique_ptr<data::Dataset> runStatements(db::Connection& connection, const P
         auto ds = std::make_unique<data::Dataset>(
             connection, name, isLast && returnsRows(s) ? data::Kind::Lookup : data::Kind::Statement);
         ds->setSql(s.split(QLatin1Char('\n')));
+        // A report reads a few of its many columns' texts, most of them for a page or two.
+        ds->setTextsKeptAsRead(true);
         for (const QString& p : data::dialect::parameterNames(s))
             ds->declareParam(p, QMetaType::QDate, query.params.value(p));
         if (ds->kind() == data::Kind::Lookup)

@@ -167,7 +167,8 @@ void TfmRep1::printReport() {
         form = report::listForm(name, data->frDS().columnNames());
     if (form.title.isEmpty())
         form.title = name;
-    forms::ReportPreview preview(report::buildReport(form, data->inputs()), name, ui(), this);
+    // A report over a hundred thousand rows shows its first page while the rest is laid out.
+    forms::ReportPreview preview(form, data->inputs(), name, ui(), this);
     ui().exec(preview);
 }
 

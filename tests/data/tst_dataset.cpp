@@ -106,6 +106,51 @@ private slots:
         QCOMPARE(d.value(u"DAY"_s).toDate(), QDate(2026, 2, 28));
     }
 
+    // Rows that keep their texts as read give every value as rows decoded at once do: nulls,
+    // empty texts, Cyrillic, computed texts; and rows written among them afterwards read back.
+    void textsKeptAsRead() {
+        TestDb t(TestDb::Empty);
+        makeTables(t.conn());
+        const QStringList sql{u"select NAME, NAME_UP, '' AS EMPTY, CAST(NULL AS VARCHAR(10)) AS MISSING,"_s,
+                              u"NAME || ' Ёж' AS LONGER, BORN, GRP from KIDV order by KID_ID"_s};
+        Dataset plain(t.conn(), u"quPlain"_s, Kind::Lookup);
+        Dataset kept(t.conn(), u"quKept"_s, Kind::Lookup);
+        kept.setTextsKeptAsRead(true);
+        for (Dataset* d : {&plain, &kept}) {
+            d->setSql(sql);
+            d->open();
+        }
+        QCOMPARE(kept.recordCount(), 3);
+        QCOMPARE(kept.fieldNames(), plain.fieldNames());
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < plain.fieldCount(); ++c) {
+                const QVariant a = kept.valueAt(r, c), b = plain.valueAt(r, c);
+                QCOMPARE(a, b);
+                QCOMPARE(a.isNull(), b.isNull());
+                QCOMPARE(a.typeId(), b.typeId());
+            }
+        QCOMPARE(kept.valueAt(0, 4).toString(), u"Ёлкин Ёж"_s);
+
+        data::RowStore store;
+        store.setTextsKeptAsRead(true);
+        store.reset({u"NAME"_s, u"ANY"_s}, {QMetaType::QString, QMetaType::UnknownType});
+        const QByteArray name = u"Ёлкин"_s.toUtf8();
+        store.appendUtf8(0, name.constData(), name.size());
+        store.appendCell(1, u"Анов"_s); // the first value decides: a text
+        store.commitRow();
+        store.appendNull(0);
+        store.appendText(1, u"Бобров", 6);
+        store.commitRow();
+        store.insertRow(1, {u"Ёж"_s, QVariant()});
+        store.setValue(0, 1, u"Иванов"_s);
+        store.removeRow(2);
+        QCOMPARE(store.rowCount(), 2);
+        QCOMPARE(store.row(0), (QVariantList{u"Ёлкин"_s, u"Иванов"_s}));
+        QCOMPARE(store.value(1, 0).toString(), u"Ёж"_s);
+        QVERIFY(store.value(1, 1).isNull());
+        QCOMPARE(store.columnType(1), QMetaType::QString);
+    }
+
     // Expressions without a declared type keep what the engine computed: an empty text is not a
     // null, a fraction stays a fraction, a Cyrillic text comes back whole.
     void expressionValuesAsComputed() {

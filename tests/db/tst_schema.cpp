@@ -338,6 +338,12 @@ private slots:
         const QVariant id = insert(c, u"PEOPLE"_s, row, u"ID"_s);
         QCOMPARE(c.scalar(u"select ADDRESS from PeopleV where ID=:ID"_s, {{u"ID"_s, id}}).toString(),
                  address);
+        // The vaccination card shows the same line beside each of the person's vaccinations.
+        const QVariant procedure = c.scalar(u"select min(INF_ID) from S_INF where PARENT > 0"_s);
+        insert(c, u"PRI"_s, {{u"ID"_s, id}, {u"INF_ID"_s, procedure}, {u"PRI_DATE"_s, QDate(2024, 5, 6)}});
+        const Row card = rowOf(c, u"select FIO, ADDRESS from F63V where ID=:ID"_s, {{u"ID"_s, id}});
+        QCOMPARE(card.value(u"FIO"_s).toString(), u"ТЕСТОВ"_s);
+        QCOMPARE(card.value(u"ADDRESS"_s).toString(), address);
     }
 
     // The upper-case name follows every write and bounds a search by its prefix; on the embedded
@@ -698,6 +704,26 @@ private slots:
         c.exec(u"UPDATE SCHEMA_VERSION SET VERSION = 1"_s);
         QVERIFY(db::upgradeRegistry(c) >= 1);
         QCOMPARE(refused(u"INSERT INTO PEOPLE (FIO, SEX) VALUES (:F, 1)"_s, tooLong), message);
+    }
+
+    // A registry whose vaccination card view read the person through PeopleV gets the view that
+    // reads his own table by the upgrade, with the same rows.
+    void upgradeReplacesVaccinationCardView() {
+        TestDb t;
+        db::Connection& c = t.conn();
+        const QVariant person = insert(c, u"PEOPLE"_s, {{u"FIO"_s, u"ТЕСТОВ"_s}}, u"ID"_s);
+        const QVariant procedure = c.scalar(u"select min(INF_ID) from S_INF where PARENT > 0"_s);
+        insert(c, u"PRI"_s,
+               {{u"ID"_s, person}, {u"INF_ID"_s, procedure}, {u"PRI_DATE"_s, QDate(2024, 5, 6)}});
+        c.exec(u"DROP VIEW F63V"_s);
+        c.exec(u"CREATE VIEW F63V AS SELECT r.ID, p.FIO FROM PRI r JOIN PeopleV p ON p.ID = r.ID"_s);
+        c.exec(u"UPDATE SCHEMA_VERSION SET VERSION = 6"_s);
+        QVERIFY(db::upgradeRegistry(c) >= 1);
+        const Row card =
+            rowOf(c, u"select FIO, NAMEINF, ADDRESS from F63V where ID=:ID"_s, {{u"ID"_s, person}});
+        QCOMPARE(card.value(u"FIO"_s).toString(), u"ТЕСТОВ"_s);
+        QVERIFY(!card.value(u"NAMEINF"_s).toString().isEmpty());
+        QCOMPARE(db::upgradeRegistry(c), 0);
     }
 
     // A version that is not one whole number from 1 on is refused, never taken for an old one.

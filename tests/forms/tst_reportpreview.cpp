@@ -8,7 +8,9 @@
 #include "report/Layout.h"
 #include "report/Render.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,23 +18,40 @@ using namespace forms;
 
 namespace {
 
-report::PreparedReport fourPages() {
-    report::Form f;
+report::Band oneText(report::BandType type, double height, const QString& text) {
     report::Band b;
-    b.type = report::BandType::MasterData;
-    b.height = 100;
+    b.type = type;
+    b.height = height;
     report::ReportObject o;
     o.rect = QRectF(0, 0, 100, 6);
-    o.text = QStringLiteral("Строка [frDS.N]");
+    o.text = text;
     b.objects = {o};
-    f.bands = {b};
+    return b;
+}
+
+// Seven rows, two of 100 mm to a page.
+report::Form sevenRows() {
+    report::Form f;
+    f.bands = {oneText(report::BandType::MasterData, 100, QStringLiteral("Строка [frDS.N]"))};
+    return f;
+}
+
+report::ReportInputs sevenRowsData() {
     static report::MemoryTable t({QStringLiteral("N")});
     if (t.rowCount() == 0)
         for (int i = 1; i <= 7; ++i)
             t.addRow({i});
     report::ReportInputs in;
     in.addTable(QStringLiteral("frDS"), t);
-    return report::buildReport(f, in);
+    return in;
+}
+
+report::PreparedReport fourPages() {
+    return report::buildReport(sevenRows(), sevenRowsData());
+}
+
+QString pageLabel(const ReportPreview& p) {
+    return p.findChild<QLabel*>(QStringLiteral("PageLabel"))->text();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -80,6 +99,40 @@ private slots:
         ui.file(QString());
         QVERIFY(!p.save());
         QVERIFY(ui.problems().isEmpty());
+    }
+
+    // A long report shows its first page at once and lays out the rest once that page is painted,
+    // or when a command needs the whole; a rest that cannot be laid out closes the preview with
+    // the reason, nothing left to print or save.
+    void firstPageBeforeTheRest() {
+        report::Form f = sevenRows();
+        f.bands.append(
+            oneText(report::BandType::PageFooter, 6, QStringLiteral("Стр [PAGE] из [TOTALPAGES]")));
+        ScriptedUi ui;
+        ReportPreview shown(f, sevenRowsData(), QStringLiteral("Список"), ui);
+        QVERIFY(!shown.isComplete());
+        QCOMPARE(shown.pageCount(), 1);
+        QCOMPARE(pageLabel(shown), QStringLiteral("Стр. 1 из …"));
+        QVERIFY(shown.report().texts().contains(QStringLiteral("Стр 1 из …")));
+        shown.show();
+        QTRY_VERIFY(shown.isComplete());
+        QCOMPARE(shown.pageCount(), 4);
+        QCOMPARE(pageLabel(shown), QStringLiteral("Стр. 1 из 4"));
+        QCOMPARE(shown.report().texts(), report::buildReport(f, sevenRowsData()).texts());
+
+        ReportPreview moved(f, sevenRowsData(), QString(), ui);
+        moved.findChild<QAction*>(QStringLiteral("LastBtn"))->trigger();
+        QVERIFY(moved.isComplete());
+        QCOMPARE(moved.currentPage(), 3);
+        QVERIFY(ui.problems().isEmpty());
+
+        f.bands.append(oneText(report::BandType::Summary, 6, QStringLiteral("[frDS.NOSUCH]")));
+        ReportPreview failing(f, sevenRowsData(), QString(), ui);
+        QCOMPARE(failing.pageCount(), 1);
+        QVERIFY(!failing.completeLayout());
+        QCOMPARE(failing.pageCount(), 0);
+        QCOMPARE(ui.texts(ScriptedUi::Kind::Error),
+                 QStringList{QStringLiteral("В отчете нет поля frDS.\"NOSUCH\"")});
     }
 
     // A prepared report kept as a file opens again to the same pages: texts, places, values with

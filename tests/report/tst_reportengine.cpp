@@ -211,6 +211,41 @@ private slots:
                     QVERIFY(i.rect.bottom() <= limit);
     }
 
+    // The first pages alone are the whole report's first pages, but for the number of pages they
+    // cannot know yet; a report no longer than asked comes whole.
+    void firstPagesAlone_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("first of many") << 95 << 1 << false;
+        QTest::newRow("two of many") << 95 << 2 << false;
+        QTest::newRow("all it has") << 5 << 1 << true;
+        QTest::newRow("more than it has") << 5 << 3 << true;
+    }
+    void firstPagesAlone() {
+        QFETCH(int, rows);
+        QFETCH(int, asked);
+        QFETCH(bool, whole);
+        const MemoryTable t =
+            vaccinations({{QStringLiteral("Гепатит B"), 3}, {QStringLiteral("Корь"), rows}});
+        const PreparedReport all = buildReport(groupedForm(), inputs(t));
+        const PreparedReport first = buildFirstPages(groupedForm(), inputs(t), asked);
+        QCOMPARE(first.complete, whole);
+        QCOMPARE(first.pageCount(), whole ? all.pageCount() : asked);
+        for (int p = 0; p < first.pageCount(); ++p) {
+            const auto& expected = all.pages[size_t(p)].items;
+            const auto& got = first.pages[size_t(p)].items;
+            QCOMPARE(got.size(), expected.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                QCOMPARE(got[i].rect, expected[i].rect);
+                const QString footer = QStringLiteral("Страница %1 из ").arg(p + 1);
+                QCOMPARE(got[i].text, whole || !expected[i].text.startsWith(footer)
+                                          ? expected[i].text
+                                          : footer + QStringLiteral("…"));
+            }
+        }
+    }
+
     void emptyDataset() {
         const MemoryTable t = vaccinations({});
         const PreparedReport r = buildReport(groupedForm(), inputs(t));

@@ -312,12 +312,18 @@ constexpr View views[] = {
      " FROM S_SER ss"
      " LEFT JOIN CODER k ON k.SCOD_COD = 13 AND k.COD_COD = ss.COD_ISS" RODMI_JOIN_INFECTION_BY_CODE(
          "i", "ss.COD_INF")},
+    // The person's three columns come from his own table, not from PeopleV: a vaccination report
+    // reads a hundred thousand rows, and the names behind the person's other codes, which PeopleV
+    // looks up for every row, are not among them.
     {"F63V", f63V,
-     "SELECT r.ID, p.FIO, p.DATAR, p.ADDRESS, r.PRI_IDS, r.PRI_DATE, r.INF_ID, r.NAME, r.COD, r.NAMEINF,"
-     " r.CODINF, r.INFNAME, r.GRNAME, r.DOZA, r.SERIA, r.CONTRNUM, r.EPID, r.EKSTR,"
-     " ro.NAME_COD AS RO_NAME, rm.NAME_COD AS RM_NAME, r.RES, r.DATENEXT, r.NAMENEXT"
+     "SELECT r.ID, p.FIO, p.DATAR, " RODMI_PERSON_ADDRESS " AS ADDRESS,"
+     " r.PRI_IDS, r.PRI_DATE, r.INF_ID, r.NAME, r.COD, r.NAMEINF, r.CODINF, r.INFNAME, r.GRNAME, r.DOZA,"
+     " r.SERIA, r.CONTRNUM, r.EPID, r.EKSTR, ro.NAME_COD AS RO_NAME, rm.NAME_COD AS RM_NAME, r.RES,"
+     " r.DATENEXT, r.NAMENEXT"
      " FROM PRIVV r"
-     " JOIN PeopleV p ON p.ID = r.ID"
+     " JOIN PEOPLE p ON p.ID = r.ID"
+     " LEFT JOIN CITY c ON c.CITY_CODE = p.CITY_CODE"
+     " LEFT JOIN STREET s ON s.STREET_ID = p.STREET_ID"
      " LEFT JOIN CODER ro ON ro.SCOD_COD = 16 AND ro.COD_COD = r.RO"
      " LEFT JOIN CODER rm ON rm.SCOD_COD = 17 AND rm.COD_COD = r.RM"},
 };

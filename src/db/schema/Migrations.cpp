@@ -63,6 +63,16 @@ void setDatabaseSettings(Connection& c) {
     c.execScript(databaseSettingStatements(c.engine()));
 }
 
+// The vaccination card's view F63V reads the person from his own table instead of PeopleV: the
+// same rows and columns, without the look-ups of the person's other codes on every vaccination.
+void rebuildVaccinationCardView(Connection& c) {
+    for (const View& v : immunizationViews())
+        if (QLatin1String(v.name) == QLatin1String("F63V")) {
+            c.exec(QStringLiteral("DROP VIEW IF EXISTS F63V"));
+            c.execScript(viewStatements(v, c.engine()));
+        }
+}
+
 // Version 1 is the schema as laid by createRegistry; later changes are appended here in order.
 constexpr Migration registryMigrations[] = {
     {1, "регистр создан", nullptr},
@@ -71,6 +81,7 @@ constexpr Migration registryMigrations[] = {
     {4, "прогноз прививок каждого пациента для плана прививок", addForecasts},
     {5, "быстрое чтение плана прививок", addPlanIndexes},
     {6, "сервер не компилирует запросы регистра в машинный код", setDatabaseSettings},
+    {7, "быстрое чтение прививок для отчетов (F63V)", rebuildVaccinationCardView},
 };
 
 bool hasVersionTable(Connection& c) {

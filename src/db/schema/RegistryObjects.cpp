@@ -194,7 +194,6 @@ constexpr Column peopleVNames[] = {
 };
 constexpr auto peopleV = joined(personColumns, peopleVNames);
 
-// The address as one line: "г. Челябинск, ул. Ленина, д.5а, кв.12", the missing parts left out.
 constexpr const char* peopleVSql =
     "SELECT p.ID, p.FIO, p.SEX, p.SER, p.NUMBER, p.COD_SMO, p.SNILS, p.DATAR, p.CITY_CODE, p.STREET_ID,"
     " p.HOUSE, p.IND_HOUSE, p.ROOM, p.IND_ROOM, p.PHONE, p.ORG_ID, p.STATUS, p.NSDOC, p.SDOC, p.NDOC,"
@@ -206,16 +205,7 @@ constexpr const char* peopleVSql =
     " gz.NAME_COD AS GRZ_NAME, go.NAME_COD AS SPRGRORG_NAME, u.UCH_NAME,"
     " r.SPRRAB_NAME, r.PARENT AS RAB_PARENT, r.ORGTYPE_ID AS RAB_TYPE, rt.NAME_COD AS RABTYPENAME,"
     " rp.SPRRAB_NAME AS RABPARENTNAME,"
-    " CAST(LTRIM("
-    "COALESCE(' ' || c.CITY_SOCR, '') || COALESCE(' ' || c.CITY_NAME, '')"
-    " || CASE WHEN s.STREET_NAME IS NULL THEN '' ELSE ', ' || COALESCE(s.STREET_SOCR || ' ', '') || "
-    "s.STREET_NAME"
-    " END"
-    " || CASE WHEN p.HOUSE IS NULL OR p.HOUSE = 0 THEN ''"
-    " ELSE ', д.' || CAST(p.HOUSE AS VARCHAR(10)) || COALESCE(p.IND_HOUSE, '') END"
-    " || CASE WHEN p.ROOM IS NULL OR p.ROOM = 0 THEN ''"
-    " ELSE ', кв.' || CAST(p.ROOM AS VARCHAR(10)) || COALESCE(p.IND_ROOM, '') END,"
-    " ', ') AS VARCHAR(200)) AS ADDRESS,"
+    " " RODMI_PERSON_ADDRESS " AS ADDRESS,"
     " CASE WHEN EXISTS (SELECT 1 FROM GRISK g WHERE g.ID = p.ID) THEN 1 ELSE 0 END AS GRISK"
     " FROM PEOPLE p"
     " LEFT JOIN SMO smo ON smo.SMO_ID = p.COD_SMO"

@@ -26,3 +26,15 @@
 // The infection (a row with PARENT -1, not the placeholder 0) whose code is `cod`.
 #define RODMI_JOIN_INFECTION_BY_CODE(i, cod)                                                                 \
     " LEFT JOIN S_INF " i " ON " i ".PARENT = -1 AND " i ".INF_ID <> 0 AND " i ".COD = " cod
+
+// The address of a person `p` as one line: "г. Челябинск, ул. Ленина, д.5а, кв.12", the missing
+// parts left out; `c` is his settlement (CITY) and `s` his street (STREET), joined by those names.
+#define RODMI_PERSON_ADDRESS                                                                                 \
+    "CAST(LTRIM(COALESCE(' ' || c.CITY_SOCR, '') || COALESCE(' ' || c.CITY_NAME, '')"                        \
+    " || CASE WHEN s.STREET_NAME IS NULL THEN '' ELSE ', ' || COALESCE(s.STREET_SOCR || ' ', '')"            \
+    " || s.STREET_NAME END"                                                                                  \
+    " || CASE WHEN p.HOUSE IS NULL OR p.HOUSE = 0 THEN ''"                                                   \
+    " ELSE ', д.' || CAST(p.HOUSE AS VARCHAR(10)) || COALESCE(p.IND_HOUSE, '') END"                         \
+    " || CASE WHEN p.ROOM IS NULL OR p.ROOM = 0 THEN ''"                                                     \
+    " ELSE ', кв.' || CAST(p.ROOM AS VARCHAR(10)) || COALESCE(p.IND_ROOM, '') END,"                        \
+    " ', ') AS VARCHAR(200))"
