@@ -132,7 +132,9 @@ ReportPreview::ReportPreview(report::PreparedReport report, const QString& title
         [this] { setPage(m_page - 1); });
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
-    m_pageLabel->setMinimumWidth(110);
+    // Wide enough for the longest report's count of pages.
+    m_pageLabel->setMinimumWidth(
+        m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Стр. 88888 из 88888")) + 12);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
     add(QStringLiteral("NextBtn"), QStringLiteral(">"), QKeySequence(Qt::Key_PageDown),
@@ -179,6 +181,10 @@ ReportPreview::ReportPreview(report::PreparedReport report, const QString& title
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
+    // The pages have the keys first, so that Ctrl+Home and Ctrl+End move through the report
+    // instead of through the find line's text.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_scroll->setFocus();
     showPage();
 }
 

@@ -101,6 +101,30 @@ private slots:
         QVERIFY(ui.problems().isEmpty());
     }
 
+    // The pages have the keys when the preview opens: Ctrl+End, Ctrl+Home and the page keys move
+    // through the report, not through a line of text.
+    void keysReachThePages() {
+        ScriptedUi ui;
+        ReportPreview p(fourPages(), QStringLiteral("Список"), ui);
+        p.show();
+        p.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY(focus->objectName() != QStringLiteral("FindEdit"));
+        QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(p.currentPage(), 3);
+        QTest::keyClick(focus, Qt::Key_PageUp);
+        QCOMPARE(p.currentPage(), 2);
+        QTest::keyClick(focus, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(p.currentPage(), 0);
+        QCOMPARE(QApplication::focusWidget(), focus);
+        // The widest count of pages is shown whole.
+        auto* label = p.findChild<QLabel*>(QStringLiteral("PageLabel"));
+        QVERIFY(label->minimumWidth() >=
+                label->fontMetrics().horizontalAdvance(QStringLiteral("Стр. 88888 из 88888")));
+    }
+
     // A long report shows its first page at once and lays out the rest once that page is painted,
     // or when a command needs the whole; a rest that cannot be laid out closes the preview with
     // the reason, nothing left to print or save.
