@@ -90,16 +90,16 @@ db::DbError serverFailure(PGconn* server, PGresult* r, const QString& what) {
     PQclear(r);
     while (PGresult* more = PQgetResult(server))
         PQclear(more);
-    return db::DbError(u"%1 (%2)"_s.arg(text, what));
+    return db::DbError(what.isEmpty() ? text : u"%1 (%2)"_s.arg(text, what));
 }
 
 // The answers to what was last sent on the connection, by whichever table or statement sent it:
 // the server stores a chunk while the next one is being made, and its answer is read before the
-// connection is used again, so that no failure goes unread.
+// connection is used again, so that no failure goes unread. The server's message names what failed.
 void awaitServer(PGconn* server) {
     while (PGresult* r = PQgetResult(server)) {
         if (PQresultStatus(r) != PGRES_COMMAND_OK)
-            throw serverFailure(server, r, u"COPY"_s);
+            throw serverFailure(server, r, QString());
         PQclear(r);
     }
 }

@@ -493,17 +493,18 @@ void Generator::registerEntry(const Person& p, int entryId) {
 // dropping the secondary indexes of the tables being filled and making them again afterwards
 // (one sort each) is several times faster, on the file and on a server. Both happen inside the load's
 // transaction, so a failed load leaves them as they were. Returns the statements that make them.
-// The indexes that lead with the person of the tables in `keepPersonLed` stay: persons arrive in
-// order, so they grow at their end, and the journal of each chunk of persons reads through them.
+// On a server, the indexes that lead with the person of the tables in `keepPersonLed` stay:
+// persons arrive in order, so they grow at their end, and the journal of each chunk of persons
+// reads through them.
 QStringList Generator::setIndexesAside(const QStringList& keepPersonLed) {
     const QString tables = QStringLiteral(
         "('PEOPLE', 'CLD', 'PRI', 'NEPRIV', 'SEROL', 'GRISK', 'REESTR', 'PROGNOZ', 'JOURNAL')");
     // A server keeps its keys' own indexes, which the load's inserts need to stay unique.
     QSqlQuery q = m_c.exec(
         m_c.engine() == db::Engine::Sqlite
-            ? QStringLiteral("SELECT m.name, m.sql, upper(m.tbl_name), upper(i.name) FROM sqlite_master m, "
-                             "pragma_index_info(m.name) i WHERE m.type = 'index' AND m.sql IS NOT NULL AND "
-                             "upper(m.tbl_name) IN %1 AND i.seqno = 0 ORDER BY m.name")
+            ? QStringLiteral(
+                  "SELECT name, sql, NULL, NULL FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                  "AND upper(tbl_name) IN %1 ORDER BY name")
                   .arg(tables)
             : QStringLiteral(
                   "SELECT i.indexname, i.indexdef, upper(i.tablename), upper(a.attname) FROM pg_indexes i "

@@ -112,9 +112,8 @@ QString journalInsert(const JournalledTable& j, Engine engine, Event event) {
 }
 
 // The journal rows of every row of a table whose person is from `firstPerson` up to `endPerson`,
-// in key order, with
-// the very text its insert trigger would have written, built by cheaper means than the trigger's
-// aggregate over one row per column.
+// in key order, with the very text its insert trigger would have written, built by cheaper means
+// than the trigger's aggregate over one row per column.
 // - Server: the trigger's jsonb prints its members ordered by the name's length, then its bytes,
 //   as "name": value separated by ", ", null members left out. concat_ws skips the members whose
 //   value is null; whole numbers print as themselves, every other value as its own jsonb.
